@@ -1,0 +1,43 @@
+# A thin front for the CMake presets. Packagers use CMake directly.
+PREFIX ?= /usr/local
+DESTDIR ?=
+FUZZ_SECONDS ?= 600
+
+.PHONY: all build deps test run asan fuzz install package bench clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+build: deps
+	@test -f build/CMakeCache.txt || cmake --preset default
+	cmake --build --preset default -j "$$(nproc)"
+
+test: build
+	ctest --preset default
+
+run: build
+	@build/meridax/meridax
+
+asan: deps
+	@test -f build-asan/CMakeCache.txt || cmake --preset asan
+	cmake --build --preset asan -j "$$(nproc)"
+	ctest --preset asan
+
+fuzz: deps
+	@test -f build-fuzz/CMakeCache.txt || cmake --preset fuzz
+	cmake --build --preset fuzz -j "$$(nproc)"
+	fuzz/run build-fuzz/fuzz $(FUZZ_SECONDS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+package: build
+	cd build && cpack -G DEB
+
+bench: build
+	bench/run
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,142 @@
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "caldata/caldata.h"
+#include "caldata/coding.h"
+#include "caldata/text_read.h"
+
+namespace {
+constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();
+}  // namespace
+
+BANNER_TXT::CELL* BANNER_TXT::FirstCell = nullptr;
+BANNER_TXT::CELL* BANNER_TXT::LastCell = nullptr;
+std::int16_t BANNER_TXT::NumTxts = 0;
+std::int32_t BANNER_TXT::TotalTxtSize = 0;
+
+BANNER_TXT::BANNER_TXT(CAL_DATA& c)
+    : container(c), NumPages(0), lbuf(0), NumNdx(0) {}
+BANNER_TXT::~BANNER_TXT() = default;
+
+std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
+  if (txt != nullptr) {
+    if (FirstCell == nullptr && NewPage == 0) return CAL_ERR;
+    const std::size_t l = std::strlen(txt) + 1;
+    if (NumTxts >= kMax16 || (NewPage != 0 && NumPages >= kMax16) ||
+        l > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - TotalTxtSize))
+      return CAL_ERR;
+    CELL* cell = caldata_detail::AppendCell(FirstCell, LastCell, txt);
+    if (cell == nullptr) return CAL_ERR;
+    cell->NewPage = NewPage;
+    if (NewPage != 0) ++NumPages;
+    ++NumTxts;
+    TotalTxtSize += static_cast<std::int32_t>(l);
+    return CAL_OK;
+  }
+
+  // Seal. Every count, length and line offset must fit its 16-bit field: the
+  // page table and the index are written with 16-bit lengths, and the text
+  // block and every line must begin below section offset 32,768.
+  const std::int32_t text_start = 2 + 2 * NumPages + TXT_NDX::kSize * NumTxts;
+  std::int32_t last_len = 0;
+  if (LastCell != nullptr)
+    last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
+  if (2 * NumPages > kMax16 || TXT_NDX::kSize * NumTxts > kMax16 ||
+      TotalTxtSize > kMax16 || text_start + TotalTxtSize - last_len > kMax16) {
+    caldata_detail::FreeCells(FirstCell, LastCell);
+    return CAL_ERR;
+  }
+  const auto pages = static_cast<std::size_t>(NumPages);
+  const auto lines = static_cast<std::size_t>(NumTxts);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(TotalTxtSize) + 1]);
+  BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[lines + 1]);
+  NumLines.reset(new (std::nothrow) std::int16_t[pages + 1]);
+  std::unique_ptr<std::uint8_t[]> raw_lines(new (std::nothrow) std::uint8_t[2 * pages + 1]);
+  if (!block || !BannerTxtNdx || !NumLines || !raw_lines) {
+    caldata_detail::FreeCells(FirstCell, LastCell);
+    return CAL_ERR;
+  }
+  NumNdx = NumTxts;
+  int page = -1;
+  std::int32_t pos = 0;
+  int i = 0;
+  for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
+    if (cell->NewPage != 0) NumLines[++page] = 0;
+    ++NumLines[page];
+    const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
+    BannerTxtNdx[i].offset = text_start + pos;
+    BannerTxtNdx[i].len = static_cast<std::int16_t>(l);
+    std::memcpy(block.get() + pos, cell->c.get(), static_cast<std::size_t>(l));
+    pos += l;
+  }
+  caldata_detail::FreeCells(FirstCell, LastCell);
+
+  std::uint8_t count[2];
+  PutLE16(count, NumPages);
+  for (std::size_t p = 0; p < pages; ++p) PutLE16(raw_lines.get() + 2 * p, NumLines[p]);
+  if (container.InitSection(SECT_BANNER_TXT, text_start + TotalTxtSize) != CAL_OK ||
+      container.PutData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK ||
+      container.PutData(SECT_BANNER_TXT, 2, raw_lines.get(),
+                        static_cast<std::int16_t>(2 * NumPages)) != CAL_OK ||
+      caldata_detail::WriteIndex(container, SECT_BANNER_TXT, 2 + 2 * NumPages,
+                                 BannerTxtNdx.get(), NumTxts) != CAL_OK ||
+      container.PutData(SECT_BANNER_TXT, text_start, block.get(),
+                        static_cast<std::int16_t>(TotalTxtSize)) != CAL_OK)
+    return CAL_ERR;
+  return CAL_OK;
+}
+
+std::int16_t BANNER_TXT::GetNumPages() {
+  if (NumPages == 0) {
+    std::uint8_t count[2];
+    if (container.GetData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK) return 0;
+    const std::int16_t n = GetLE16(count);
+    // A page table larger than one 16-bit read can hold is damage.
+    if (n < 0 || 2 * static_cast<std::int32_t>(n) > kMax16) return 0;
+    NumPages = n;
+  }
+  return NumPages;
+}
+
+std::int16_t BANNER_TXT::GetNumLines(std::int16_t PageNum) {
+  if (PageNum < 0 || PageNum >= GetNumPages()) return 0;
+  if (!NumLines) {
+    const auto pages = static_cast<std::size_t>(NumPages);
+    std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[2 * pages]);
+    std::unique_ptr<std::int16_t[]> counts(new (std::nothrow) std::int16_t[pages]);
+    if (!raw || !counts) return 0;
+    if (container.GetData(SECT_BANNER_TXT, 2, raw.get(),
+                          static_cast<std::int16_t>(2 * NumPages)) != CAL_OK)
+      return 0;
+    for (std::size_t p = 0; p < pages; ++p) {
+      counts[p] = GetLE16(raw.get() + 2 * p);
+      if (counts[p] < 0) return 0;
+    }
+    NumLines = std::move(counts);
+  }
+  return NumLines[PageNum];
+}
+
+const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
+  if (!BannerTxtNdx) {
+    const std::int16_t pages = GetNumPages();
+    std::int32_t m = 0;
+    for (std::int16_t p = 0; p < pages; ++p) {
+      m += GetNumLines(p);
+      if (m > kMax16) return nullptr;
+    }
+    BannerTxtNdx = caldata_detail::ReadIndex(container, SECT_BANNER_TXT,
+                                             2 + 2 * static_cast<std::int32_t>(pages), m);
+    if (!BannerTxtNdx) return nullptr;
+    NumNdx = m;
+  }
+  if (PageNum < 0 || PageNum >= GetNumPages() || LineNum < 0 ||
+      LineNum >= GetNumLines(PageNum))
+    return nullptr;
+  std::int32_t k = LineNum;
+  for (std::int16_t p = 0; p < PageNum; ++p) k += GetNumLines(p);
+  // The line counts may have loaded only after the index was sized.
+  if (k >= NumNdx) return nullptr;
+  return caldata_detail::ReadText(container, SECT_BANNER_TXT, BannerTxtNdx[k], pbuf, lbuf);
+}

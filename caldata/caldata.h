@@ -1,0 +1,363 @@
+// MERIDAX.DAT: the calendar data file, its container and its five sections.
+//
+// The file begins with a 296-byte header holding a table of 20 sections,
+// followed by the sections themselves, end to end in the order they were
+// placed. All integers are little-endian (see coding.h).
+//
+//   offset  size  field
+//        0   128  CopyrightNotice   NUL-terminated, at most 127 characters
+//      128     4  Version           always written as 0, ignored on reading
+//      132   160  SectionNdx[20]    8 bytes each: offset (4), len (4)
+//      292     4  EndOfFileOffset   where the next section goes; the file size
+//
+// Section numbers: 0 weekday names, 1 month names, 2 messages, 3 day texts,
+// 4 banner. A section whose offset is 0 is absent. Offsets handed to PutData
+// and GetData are relative to the start of their section.
+//
+// Each section class has a writing side, used by a tool that builds a file,
+// and a reading side, used by the viewer. Readers load their index on first
+// use; a failed load is retried by the next call. Every operation that returns
+// a status returns CAL_OK or CAL_ERR; readers return a text or null. Nothing
+// here prints, except the create-mode open failure of CAL_DATA, and nothing
+// throws.
+//
+// Texts are NUL-terminated byte strings in code page 437.
+#ifndef CALDATA_CALDATA_H_
+#define CALDATA_CALDATA_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+constexpr std::int16_t CAL_OK = 0;
+constexpr std::int16_t CAL_ERR = 255;
+
+// Modes of the CAL_DATA constructor; any value but CAL_CREATE opens for reading.
+constexpr std::int16_t CAL_CREATE = 1;
+constexpr std::int16_t CAL_READ = 2;
+
+constexpr int CAL_NUM_SECTIONS = 20;
+constexpr std::int32_t CAL_HDR_SIZE = 296;
+constexpr int CAL_NOTICE_SIZE = 128;
+
+// Section numbers.
+constexpr std::int16_t SECT_DAYS_OF_WEEK = 0;
+constexpr std::int16_t SECT_MONTH_NAMES = 1;
+constexpr std::int16_t SECT_MSGS = 2;
+constexpr std::int16_t SECT_CAL_TXT = 3;
+constexpr std::int16_t SECT_BANNER_TXT = 4;
+
+// One entry of the section table, 8 bytes on disk:
+//   0  4  offset  absolute file offset of the section; 0 = absent
+//   4  4  len     the section's length in bytes
+struct SECTION_NDX {
+  std::int32_t offset;
+  std::int32_t len;
+};
+
+// The file header, exactly CAL_HDR_SIZE bytes on disk (layout above).
+struct CAL_DAT_HDR {
+  char CopyrightNotice[CAL_NOTICE_SIZE];
+  std::int32_t Version;
+  SECTION_NDX SectionNdx[CAL_NUM_SECTIONS];
+  std::int32_t EndOfFileOffset;
+
+  // Writes the header's 296 bytes to `dst`.
+  void EncodeTo(std::uint8_t* dst) const;
+  // Fills the header from the 296 bytes at `src`.
+  void DecodeFrom(const std::uint8_t* src);
+};
+
+// The index entry of one text, shared by the message table, the day texts and
+// the banner; 6 bytes on disk:
+//   0  4  offset  from the start of the section
+//   4  2  len     the text's length including its NUL
+struct TXT_NDX {
+  std::int32_t offset;
+  std::int16_t len;
+
+  static constexpr int kSize = 6;
+  void EncodeTo(std::uint8_t* dst) const;
+  void DecodeFrom(const std::uint8_t* src);
+};
+using MSG_NDX = TXT_NDX;
+using CAL_TXT_NDX = TXT_NDX;
+using BANNER_TXT_NDX = TXT_NDX;
+
+// The data file container. It places sections, bounds every read and write by
+// the section's recorded length, and turns section-relative offsets into file
+// offsets; it knows nothing of what a section holds.
+//
+// Create mode: constructor, any number of InitSection and PutData, then
+// BldHdr, which writes the header and closes the file. Read mode: constructor
+// (which reads the header), then any number of GetData.
+//
+// Every call with a section number outside 0..19, a negative offset or
+// length, in the wrong mode, on a file that failed to open, or after BldHdr
+// fails with CAL_ERR and touches nothing.
+class CAL_DATA {
+ public:
+  // Opens `fname` for writing with truncation (fcn == CAL_CREATE) or for
+  // reading (any other fcn). Read mode reads the header at once. NoFile tells
+  // the outcome. A failed create prints one line with errno to standard output.
+  CAL_DATA(const char* fname, std::int16_t fcn);
+  ~CAL_DATA();
+  CAL_DATA(const CAL_DATA&) = delete;
+  CAL_DATA& operator=(const CAL_DATA&) = delete;
+
+  // Writing (build-time) interface.
+
+  // Places `section` at the current end of the file with length `len`, or,
+  // if it is already placed and ends at the end of the file, sets its length
+  // anew. A placed section that another section follows cannot change.
+  // Touches only the in-memory header.
+  std::int16_t InitSection(std::int16_t section, std::int32_t len);
+  // Writes `len` bytes of `buf` at section-relative `offset`; fails when
+  // offset + len passes the section's recorded length.
+  std::int16_t PutData(std::int16_t section, std::int32_t offset,
+                       const void* buf, std::int16_t len);
+  // Stores the notice (at most 127 characters), writes the header and closes
+  // the file. On failure the file stays open and the call may be repeated.
+  std::int16_t BldHdr(const char* CopyrightNotice);
+
+  // Reading (startup-time) interface.
+
+  // Reads `len` bytes at section-relative `offset` of a present section into
+  // `buf`. Fails when the section is absent, when offset + len passes its
+  // recorded length, or when the file ends early; `buf` may then be partly
+  // written.
+  std::int16_t GetData(std::int16_t section, std::int32_t offset, void* buf,
+                       std::int16_t len);
+
+  std::int16_t NoFile;  // 0 when open and usable, 255 when opening failed
+  std::string fname;    // the path as given
+  std::FILE* f;         // the stream; null when not open or after BldHdr
+  CAL_DAT_HDR hdr;      // in-memory header
+
+ private:
+  // Checks the arguments common to PutData and GetData and seeks the stream.
+  bool SeekInSection(std::int16_t section, std::int32_t offset,
+                     std::int16_t len);
+  bool CreateMode;
+};
+
+// The weekday names (section 0) and the month names (section 1) share one
+// layout and one implementation; the two classes differ only in their
+// section number and their number of names N.
+//
+// Section layout:
+//   0  2  L      byte count of the names block
+//   2  L  names  the N names in order, each followed by its NUL
+//
+// Writing: add the N names one at a time, then pass null to seal, which
+// writes the whole section. Reading: the first request loads the whole block;
+// returned names stay valid for the object's life.
+namespace caldata_detail {
+std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
+                     int n, const char* name);
+const char* GetName(CAL_DATA& container, std::int16_t section,
+                    std::unique_ptr<char[]>& buf, char** names, int n,
+                    std::int16_t num);
+void FreeNames(const std::unique_ptr<char[]>& buf, char** names, int n);
+}  // namespace caldata_detail
+
+class DAYS_OF_WEEK {
+ public:
+  static constexpr int N = 7;
+  explicit DAYS_OF_WEEK(CAL_DATA& c);
+  ~DAYS_OF_WEEK();
+  DAYS_OF_WEEK(const DAYS_OF_WEEK&) = delete;
+  DAYS_OF_WEEK& operator=(const DAYS_OF_WEEK&) = delete;
+
+  // Writing (build-time) interface.
+
+  // With a text: adds it as the next name (fails once all 7 are there). With
+  // null: writes section 0; fails unless all 7 names were added or when the
+  // names block would exceed 32,767 bytes. The list is empty afterwards,
+  // whatever the outcome.
+  std::int16_t PutDayOfWeek(const char* day);
+
+  // Reading (startup-time) interface.
+
+  // Returns the name of weekday `DayNum` (0 = Sunday), or null when DayNum is
+  // out of range (checked before any file access) or the section cannot be
+  // read. Valid for the object's life.
+  const char* GetDay(std::int16_t DayNum);
+
+  CAL_DATA& container;
+  std::unique_ptr<char[]> buf;  // the loaded names block
+  char* DayNames[N + 1];        // always ends in a null entry
+};
+
+class MONTH_NAMES {
+ public:
+  static constexpr int N = 12;
+  explicit MONTH_NAMES(CAL_DATA& c);
+  ~MONTH_NAMES();
+  MONTH_NAMES(const MONTH_NAMES&) = delete;
+  MONTH_NAMES& operator=(const MONTH_NAMES&) = delete;
+
+  // Writing (build-time) interface: as PutDayOfWeek, for 12 names, section 1.
+  std::int16_t PutMonthName(const char* MonthName);
+
+  // Reading (startup-time) interface: as GetDay; 0 = January.
+  const char* GetMonthName(std::int16_t MonthNum);
+
+  CAL_DATA& container;
+  std::unique_ptr<char[]> buf;
+  char* MonthNames[N + 1];
+};
+
+// The message table, section 2.
+//
+// Section layout:
+//   0          2       NumMsgs
+//   2          6 × n   MsgNdx, one TXT_NDX per message
+//   2 + 6 × n  T       the texts in order, each with its NUL
+//
+// The index and the text block must each stay below 32,768 bytes. The writing
+// side keeps one pending list for the whole process, so a process builds at
+// most one message table.
+class MSGS {
+ public:
+  struct CELL {
+    CELL* next;
+    std::unique_ptr<char[]> c;
+  };
+
+  explicit MSGS(CAL_DATA& c);
+  ~MSGS();
+  MSGS(const MSGS&) = delete;
+  MSGS& operator=(const MSGS&) = delete;
+
+  // Writing (build-time) interface.
+
+  // With a text: appends it to the pending list. With null: writes section 2
+  // from the pending list, which is empty afterwards whatever the outcome.
+  // Sealing fails, writing nothing, when the table exceeds its limits.
+  std::int16_t PutMsg(const char* msg);
+
+  // Reading (startup-time) interface.
+
+  // Returns message `MsgNum`, or null when it does not exist or cannot be
+  // read. The text lives in this object's buffer and is valid only until the
+  // next GetMsg on the same object.
+  const char* GetMsg(std::int16_t MsgNum);
+
+  CAL_DATA& container;
+  std::int16_t NumMsgs;
+  std::unique_ptr<MSG_NDX[]> MsgNdx;
+  std::unique_ptr<char[]> pbuf;
+  std::int16_t lbuf;
+
+  // Process-wide pending list of the writing side.
+  static CELL* FirstCell;
+  static CELL* LastCell;
+  static std::int32_t TotalMsgSize;
+};
+
+// The day texts, section 3: one slot for every day of the year, 0..365.
+//
+// Section layout:
+//   0     2196  CalTxtNdx: 366 entries of 6 bytes, slot 0 first
+//   2196  T     the texts in the order they were added, each with its NUL
+//
+// Each text is written the moment it is added, and the section grows at the
+// end of the file, so no other section may be placed between the first and
+// the last text. The counters are process-wide: one day-text section per
+// process.
+class CAL_TXT {
+ public:
+  static constexpr int NUM_SLOTS = 366;
+  static constexpr std::int32_t NDX_SIZE = NUM_SLOTS * TXT_NDX::kSize;
+
+  explicit CAL_TXT(CAL_DATA& c);
+  ~CAL_TXT();
+  CAL_TXT(const CAL_TXT&) = delete;
+  CAL_TXT& operator=(const CAL_TXT&) = delete;
+
+  // Writing (build-time) interface.
+
+  // Writes `txt` as the text of the next slot. Fails for a null text, a text
+  // of 32,767 characters or more, a 367th text, or once another section has
+  // been placed after section 3.
+  std::int16_t PutCalTxt(const char* txt);
+
+  // Reading (startup-time) interface.
+
+  // Returns the text of slot `DayNum`, or null when the slot is out of range,
+  // empty or unreadable. The text lives in this object's buffer and is valid
+  // only until the next GetCalTxt on the same object.
+  const char* GetCalTxt(std::int16_t DayNum);
+
+  CAL_DATA& container;
+  std::unique_ptr<CAL_TXT_NDX[]> CalTxtNdx;
+  std::unique_ptr<char[]> pbuf;
+  std::int16_t lbuf;
+
+  // Process-wide counters of the writing side.
+  static std::int16_t NumTxts;
+  static std::int32_t TotalTxtSize;
+};
+
+// The banner pages, section 4: P pages of lines, M lines in all.
+//
+// Section layout:
+//   0                   2      P (NumPages)
+//   2                   2 × P  NumLines, page 0 first
+//   2 + 2 × P           6 × M  BannerTxtNdx, every line of every page in order
+//   2 + 2 × P + 6 × M   T      the lines, each with its NUL
+//
+// The text block must begin and stay below section offset 32,768. The
+// writing side keeps one pending list for the whole process.
+class BANNER_TXT {
+ public:
+  struct CELL {
+    CELL* next;
+    std::int16_t NewPage;
+    std::unique_ptr<char[]> c;
+  };
+
+  explicit BANNER_TXT(CAL_DATA& c);
+  ~BANNER_TXT();
+  BANNER_TXT(const BANNER_TXT&) = delete;
+  BANNER_TXT& operator=(const BANNER_TXT&) = delete;
+
+  // Writing (build-time) interface.
+
+  // With a text: appends it as the next line; a non-zero NewPage makes it the
+  // first line of a new page (the very first line must begin a page). With
+  // null: writes section 4; the pending list is empty afterwards whatever the
+  // outcome. Sealing fails, writing nothing, when the banner exceeds its
+  // limits.
+  std::int16_t PutBannerTxt(const char* txt, std::int16_t NewPage);
+
+  // Reading (startup-time) interface.
+
+  // Returns the number of pages, 0 when there is no banner.
+  std::int16_t GetNumPages();
+  // Returns the number of lines of page `PageNum`, 0 when there is no such page.
+  std::int16_t GetNumLines(std::int16_t PageNum);
+  // Returns line `LineNum` of page `PageNum`, or null. The text lives in this
+  // object's buffer and is valid only until the next GetLine on this object.
+  const char* GetLine(std::int16_t PageNum, std::int16_t LineNum);
+
+  CAL_DATA& container;
+  std::int16_t NumPages;
+  std::unique_ptr<std::int16_t[]> NumLines;
+  std::unique_ptr<BANNER_TXT_NDX[]> BannerTxtNdx;
+  std::unique_ptr<char[]> pbuf;
+  std::int16_t lbuf;
+
+  // Process-wide pending list and totals of the writing side.
+  static CELL* FirstCell;
+  static CELL* LastCell;
+  static std::int16_t NumTxts;
+  static std::int32_t TotalTxtSize;
+
+ private:
+  std::int32_t NumNdx;  // entries of the loaded BannerTxtNdx
+};
+
+#endif  // CALDATA_CALDATA_H_

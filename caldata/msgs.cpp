@@ -1,0 +1,80 @@
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "caldata/caldata.h"
+#include "caldata/coding.h"
+#include "caldata/text_read.h"
+
+namespace {
+constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();
+}  // namespace
+
+MSGS::CELL* MSGS::FirstCell = nullptr;
+MSGS::CELL* MSGS::LastCell = nullptr;
+std::int32_t MSGS::TotalMsgSize = 0;
+
+MSGS::MSGS(CAL_DATA& c) : container(c), NumMsgs(0), lbuf(0) {}
+MSGS::~MSGS() = default;
+
+std::int16_t MSGS::PutMsg(const char* msg) {
+  if (msg != nullptr) {
+    const std::size_t l = std::strlen(msg) + 1;
+    if (NumMsgs >= kMax16 ||
+        l > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - TotalMsgSize))
+      return CAL_ERR;
+    if (caldata_detail::AppendCell(FirstCell, LastCell, msg) == nullptr)
+      return CAL_ERR;
+    ++NumMsgs;
+    TotalMsgSize += static_cast<std::int32_t>(l);
+    return CAL_OK;
+  }
+
+  // Seal. The index and the text block are each written with a 16-bit length.
+  const std::int32_t ndx_size = TXT_NDX::kSize * NumMsgs;
+  if (ndx_size > kMax16 || TotalMsgSize > kMax16) {
+    caldata_detail::FreeCells(FirstCell, LastCell);
+    return CAL_ERR;
+  }
+  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(TotalMsgSize) + 1]);
+  MsgNdx.reset(new (std::nothrow) MSG_NDX[static_cast<std::size_t>(NumMsgs) + 1]);
+  if (!block || !MsgNdx) {
+    caldata_detail::FreeCells(FirstCell, LastCell);
+    return CAL_ERR;
+  }
+  const std::int32_t text_start = 2 + ndx_size;
+  std::int32_t pos = 0;
+  int i = 0;
+  for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
+    const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
+    MsgNdx[i].offset = text_start + pos;
+    MsgNdx[i].len = static_cast<std::int16_t>(l);
+    std::memcpy(block.get() + pos, cell->c.get(), static_cast<std::size_t>(l));
+    pos += l;
+  }
+  caldata_detail::FreeCells(FirstCell, LastCell);
+
+  std::uint8_t count[2];
+  PutLE16(count, NumMsgs);
+  if (container.InitSection(SECT_MSGS, text_start + TotalMsgSize) != CAL_OK ||
+      container.PutData(SECT_MSGS, 0, count, 2) != CAL_OK ||
+      caldata_detail::WriteIndex(container, SECT_MSGS, 2, MsgNdx.get(), NumMsgs) != CAL_OK ||
+      container.PutData(SECT_MSGS, text_start, block.get(),
+                        static_cast<std::int16_t>(TotalMsgSize)) != CAL_OK)
+    return CAL_ERR;
+  return CAL_OK;
+}
+
+const char* MSGS::GetMsg(std::int16_t MsgNum) {
+  if (NumMsgs == 0) {
+    std::uint8_t count[2];
+    if (container.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return nullptr;
+    const std::int16_t n = GetLE16(count);
+    if (n <= 0) return nullptr;
+    MsgNdx = caldata_detail::ReadIndex(container, SECT_MSGS, 2, n);
+    if (!MsgNdx) return nullptr;
+    NumMsgs = n;
+  }
+  if (MsgNum < 0 || MsgNum >= NumMsgs) return nullptr;
+  return caldata_detail::ReadText(container, SECT_MSGS, MsgNdx[MsgNum], pbuf, lbuf);
+}

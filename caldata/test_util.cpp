@@ -1,0 +1,64 @@
+#include "caldata/test_util.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "caldata/caldata.h"
+
+SCRATCH_DIR::SCRATCH_DIR() {
+  std::string tmpl =
+      (std::filesystem::temp_directory_path() / "meridax-test-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
+}
+
+SCRATCH_DIR::~SCRATCH_DIR() {
+  std::error_code ec;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}
+
+std::string SCRATCH_DIR::Path(const std::string& name) const {
+  return dir + "/" + name;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data) {
+  CAL_DATA cd(path.c_str(), CAL_CREATE);
+  if (cd.NoFile != CAL_OK) return false;
+  bool ok = true;
+  DAYS_OF_WEEK dw(cd);
+  for (const auto& s : data.weekdays) ok = ok && dw.PutDayOfWeek(s.c_str()) == CAL_OK;
+  ok = ok && dw.PutDayOfWeek(nullptr) == CAL_OK;
+  MONTH_NAMES mn(cd);
+  for (const auto& s : data.months) ok = ok && mn.PutMonthName(s.c_str()) == CAL_OK;
+  ok = ok && mn.PutMonthName(nullptr) == CAL_OK;
+  if (!data.messages.empty()) {
+    MSGS msgs(cd);
+    for (const auto& s : data.messages) ok = ok && msgs.PutMsg(s.c_str()) == CAL_OK;
+    ok = ok && msgs.PutMsg(nullptr) == CAL_OK;
+  }
+  if (!data.banner.empty()) {
+    BANNER_TXT bt(cd);
+    for (const auto& page : data.banner) {
+      std::int16_t first = 1;
+      for (const auto& line : page) {
+        ok = ok && bt.PutBannerTxt(line.c_str(), first) == CAL_OK;
+        first = 0;
+      }
+    }
+    ok = ok && bt.PutBannerTxt(nullptr, 0) == CAL_OK;
+  }
+  CAL_TXT ct(cd);
+  for (const auto& s : data.days) ok = ok && ct.PutCalTxt(s.c_str()) == CAL_OK;
+  return cd.BldHdr(data.notice.c_str()) == CAL_OK && ok;
+}

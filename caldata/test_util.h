@@ -1,0 +1,49 @@
+// Helpers for the tests: scratch folders and whole-file reads and writes.
+#ifndef CALDATA_TEST_UTIL_H_
+#define CALDATA_TEST_UTIL_H_
+
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class SCRATCH_DIR {
+ public:
+  SCRATCH_DIR();
+  ~SCRATCH_DIR();
+  SCRATCH_DIR(const SCRATCH_DIR&) = delete;
+  SCRATCH_DIR& operator=(const SCRATCH_DIR&) = delete;
+  // Returns the path of `name` inside the folder.
+  std::string Path(const std::string& name) const;
+  const std::string& Dir() const { return dir; }
+
+ private:
+  std::string dir;
+};
+
+// Returns the whole content of `path` (empty when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+// Replaces `path` with `bytes`.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The content of a small data file with every section, as the sample
+// writer below lays it down.
+struct SAMPLE_DATA {
+  std::string notice = "Sample notice";
+  std::vector<std::string> weekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                       "Thursday", "Friday", "Saturday"};
+  std::vector<std::string> months = {"January", "February", "March",     "April",
+                                     "May",     "June",     "July",      "August",
+                                     "September", "October", "November", "December"};
+  std::vector<std::string> messages;
+  std::vector<std::vector<std::string>> banner;
+  std::vector<std::string> days;
+};
+
+// Writes `data` to `path` with the library's writing side, sections in the
+// order names, messages, banner, day texts. An empty banner or message list
+// leaves its section out. Returns false when any call fails. Call it once per
+// process: the writing side's lists are process-wide.
+bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data);
+
+#endif  // CALDATA_TEST_UTIL_H_

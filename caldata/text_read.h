@@ -1,0 +1,65 @@
+// Helpers shared by the readers and writers of the indexed text sections.
+#ifndef CALDATA_TEXT_READ_H_
+#define CALDATA_TEXT_READ_H_
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "caldata/caldata.h"
+
+namespace caldata_detail {
+
+// Reads the text that `ndx` points to into `pbuf`, growing it (never
+// shrinking) to hold `ndx.len` bytes. Returns the text, or null when the entry
+// is implausible (len below 1, negative offset), the read fails or the text's
+// last byte is not its NUL; a text is never returned unterminated.
+const char* ReadText(CAL_DATA& container, std::int16_t section,
+                     const TXT_NDX& ndx, std::unique_ptr<char[]>& pbuf,
+                     std::int16_t& lbuf);
+
+// Reads an index of `n` entries at section-relative `offset`. Returns null
+// when it does not fit a 16-bit read or cannot be read.
+std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section,
+                                     std::int32_t offset, std::int32_t n);
+
+// Writes `n` index entries at section-relative `offset`.
+std::int16_t WriteIndex(CAL_DATA& container, std::int16_t section,
+                        std::int32_t offset, const TXT_NDX* ndx,
+                        std::int32_t n);
+
+// Returns a fresh NUL-terminated copy of `s`, or null when out of memory.
+std::unique_ptr<char[]> CopyText(const char* s);
+
+// Appends a new cell to a process-wide pending list; null when out of memory.
+template <typename CELL_T>
+CELL_T* AppendCell(CELL_T*& first, CELL_T*& last, const char* txt) {
+  auto c = CopyText(txt);
+  if (!c) return nullptr;
+  CELL_T* cell = new (std::nothrow) CELL_T{};
+  if (cell == nullptr) return nullptr;
+  cell->next = nullptr;
+  cell->c = std::move(c);
+  if (last != nullptr)
+    last->next = cell;
+  else
+    first = cell;
+  last = cell;
+  return cell;
+}
+
+// Releases every cell of a pending list and empties it.
+template <typename CELL_T>
+void FreeCells(CELL_T*& first, CELL_T*& last) {
+  while (first != nullptr) {
+    CELL_T* next = first->next;
+    delete first;
+    first = next;
+  }
+  last = nullptr;
+}
+
+}  // namespace caldata_detail
+
+#endif  // CALDATA_TEXT_READ_H_
