@@ -1,0 +1,147 @@
+#include "meridax/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+date D(int year, int month, int day) {
+  date d;
+  d.da_year = static_cast<std::int16_t>(year);
+  d.da_mon = static_cast<std::int8_t>(month);
+  d.da_day = static_cast<std::int8_t>(day);
+  return d;
+}
+
+}  // namespace
+
+// Every date of every year, against the standard library's calendar.
+class EveryDateTest : public testing::TestWithParam<int> {};
+
+TEST_P(EveryDateTest, MatchesChrono) {
+  using namespace std::chrono;
+  const int first = GetParam();
+  for (int y = first; y < first + 500 && y <= 9999; ++y) {
+    if (y < 100) continue;  // two-digit years are expanded; tested below
+    const year_month_day jan1{year{y}, January, day{1}};
+    for (int m = 1; m <= 12; ++m) {
+      for (int d = 1; d <= 32; ++d) {
+        const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)},
+                                 day{static_cast<unsigned>(d)}};
+        DATE_INFO di{};
+        const std::int16_t r = ComputeDateInfo(D(y, m, d), di);
+        ASSERT_EQ(r == 0, ymd.ok()) << y << "-" << m << "-" << d;
+        if (r != 0) continue;
+        const auto days = sys_days{ymd};
+        ASSERT_EQ(di.year, y);
+        ASSERT_EQ(di.month, m - 1);
+        ASSERT_EQ(di.mday, d);
+        ASSERT_EQ(di.yday, (days - sys_days{jan1}).count()) << y << "-" << m << "-" << d;
+        ASSERT_EQ(di.wday, static_cast<int>(weekday{days}.c_encoding()))
+            << y << "-" << m << "-" << d;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, EveryDateTest, testing::Range(0, 10000, 500),
+                         [](const testing::TestParamInfo<int>& p) {
+                           return "From" + std::to_string(p.param);
+                         });
+
+TEST(ComputeDateInfoTest, TwoDigitYearsExpand) {
+  struct CASE {
+    int da_year;
+    int year;
+  };
+  for (const CASE& c : {CASE{0, 2000}, CASE{12, 2012}, CASE{69, 2069}, CASE{70, 1970},
+                        CASE{91, 1991}, CASE{99, 1999}, CASE{100, 100}}) {
+    DATE_INFO di{};
+    ASSERT_EQ(ComputeDateInfo(D(c.da_year, 3, 1), di), 0);
+    EXPECT_EQ(di.year, c.year);
+    DATE_INFO full{};
+    ASSERT_EQ(ComputeDateInfo(D(c.year, 3, 1), full), 0);
+    EXPECT_EQ(di.yday, full.yday) << c.da_year;
+    EXPECT_EQ(di.wday, full.wday) << c.da_year;
+  }
+  DATE_INFO di{};
+  EXPECT_EQ(ComputeDateInfo(D(0, 2, 29), di), 0);  // 2000 is a leap year
+}
+
+TEST(ComputeDateInfoTest, KnownDates) {
+  struct CASE {
+    int y, m, d, yday, wday;
+  };
+  for (const CASE& c : {CASE{1992, 1, 1, 0, 3}, CASE{1991, 12, 25, 358, 3},
+                        CASE{1976, 7, 4, 185, 0}, CASE{1992, 2, 29, 59, 6},
+                        CASE{1992, 3, 1, 60, 0}, CASE{1991, 3, 1, 59, 5},
+                        CASE{1992, 12, 31, 365, 4}, CASE{1989, 1, 1, 0, 0},
+                        CASE{1988, 1, 1, 0, 5}, CASE{1984, 1, 1, 0, 0},
+                        CASE{2001, 1, 1, 0, 1}, CASE{2000, 2, 29, 59, 2}}) {
+    DATE_INFO di{};
+    ASSERT_EQ(ComputeDateInfo(D(c.y, c.m, c.d), di), 0);
+    EXPECT_EQ(di.yday, c.yday) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(di.wday, c.wday) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(ComputeDateInfoTest, RefusesInvalidDates) {
+  struct CASE {
+    int y, m, d;
+  };
+  for (const CASE& c : {CASE{1991, 2, 29}, CASE{1900, 2, 29}, CASE{1991, 0, 1},
+                        CASE{1991, 13, 1}, CASE{1991, 1, 0}, CASE{1991, 1, 32},
+                        CASE{1991, 4, 31}, CASE{1991, -1, 1}, CASE{1991, 1, -5}, CASE{-1, 1, 1},
+                        CASE{-32768, 6, 1}}) {
+    DATE_INFO di{};
+    EXPECT_EQ(ComputeDateInfo(D(c.y, c.m, c.d), di), 255) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(ComputeDateInfoTest, YearsBeyondFourDigitsStayCorrect) {
+  using namespace std::chrono;
+  for (int y : {10000, 20000, 32767}) {
+    DATE_INFO di{};
+    ASSERT_EQ(ComputeDateInfo(D(y, 12, 31), di), 0);
+    const year_month_day ymd{year{y}, December, day{31}};
+    EXPECT_EQ(di.wday, static_cast<int>(weekday{sys_days{ymd}}.c_encoding())) << y;
+  }
+}
+
+TEST(ParseDateStrTest, AcceptedForms) {
+  struct CASE {
+    const char* text;
+    int year, month, mday;
+  };
+  for (const CASE& c : {CASE{"12-25-1991", 1991, 11, 25}, CASE{"12/25/91", 1991, 11, 25},
+                        CASE{"12.25.91", 1991, 11, 25}, CASE{"01-01-1991", 1991, 0, 1},
+                        CASE{"1-5-2000", 2000, 0, 5}, CASE{"1/5-2000", 2000, 0, 5},
+                        CASE{"1-1-0012", 2012, 0, 1}, CASE{"2-29-00", 2000, 1, 29},
+                        CASE{"2-29-", 2000, 1, 29}, CASE{"12-25-", 2000, 11, 25},
+                        CASE{"12-25-1991 and more", 1991, 11, 25},
+                        CASE{"7-4-76", 1976, 6, 4}}) {
+    DATE_INFO di{};
+    ASSERT_EQ(ParseDateStr(c.text, di), 0) << c.text;
+    EXPECT_EQ(di.year, c.year) << c.text;
+    EXPECT_EQ(di.month, c.month) << c.text;
+    EXPECT_EQ(di.mday, c.mday) << c.text;
+  }
+}
+
+TEST(ParseDateStrTest, RefusedForms) {
+  for (const char* text : {"", "12-25", "-12-25", "12--91", "123-1-1991", "1-123-1991",
+                           "1-1-19911", "12-25-1991x", "12-25-1991\t", "12-25-1991-",
+                           " 12-25-1991", "12 -25-1991", "2-29-1900", "2-30-1992",
+                           "13-1-1991", "0-1-1991", "a-b-c", "12-25-19\xb9" "1", "12:25:91"}) {
+    DATE_INFO di{};
+    di.year = 4321;
+    EXPECT_EQ(ParseDateStr(text, di), 255) << text;
+  }
+  // A string the parser refuses leaves the record alone.
+  DATE_INFO di{};
+  di.year = 4321;
+  ParseDateStr("12-25-1991x", di);
+  EXPECT_EQ(di.year, 4321);
+}

@@ -1,0 +1,81 @@
+#include "meridax/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RESULT {
+  std::uint16_t flags;
+  DATE_INFO date;
+  std::vector<std::string> args;  // as ProcessOptions left them
+};
+
+RESULT Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "meridax");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  RESULT r{0, DATE_INFO{}, {}};
+  ProcessOptions(static_cast<int>(args.size()), argv.data(), r.flags, r.date);
+  r.args.assign(args.begin() + 1, args.end());
+  return r;
+}
+
+}  // namespace
+
+TEST(ProcessOptionsTest, FlagTable) {
+  struct CASE {
+    std::vector<std::string> args;
+    std::uint16_t flags;
+  };
+  const std::vector<CASE> cases = {
+      {{}, 0},
+      {{"/q", "/d:7-4-76"}, OPT_QUIET | OPT_DATE},
+      {{"/D:12-25-91", "/Q"}, OPT_QUIET | OPT_DATE},
+      {{"/D:13-1-1991"}, OPT_DATE | OPT_ERROR},
+      {{"/D:"}, OPT_DATE | OPT_ERROR},
+      {{"/X"}, OPT_ERROR},
+      {{"/"}, OPT_ERROR},
+      {{""}, OPT_ERROR},
+      {{"Q"}, OPT_ERROR},
+      {{"-Q"}, OPT_ERROR},
+      {{"--help"}, OPT_ERROR},
+      {{"/?", "/Q"}, OPT_HELP},
+      {{"/Q", "/?"}, OPT_QUIET | OPT_HELP},
+      {{"/q", "/x", "/?"}, OPT_QUIET | OPT_ERROR},
+      {{"/D"}, OPT_DATE | OPT_ERROR},
+      {{"/D-12-25-91"}, OPT_DATE | OPT_ERROR},
+      {{"/Dx12-25-91"}, OPT_DATE | OPT_ERROR},
+      {{"/Quiet"}, OPT_QUIET},
+      {{"/QD:12-25-91"}, OPT_QUIET},
+      {{"/?x"}, OPT_HELP},
+      {{"/D:1-1-91", "/X", "/Q"}, OPT_DATE | OPT_ERROR},
+  };
+  for (const CASE& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    EXPECT_EQ(Parse(c.args).flags, c.flags) << shown;
+  }
+}
+
+TEST(ProcessOptionsTest, DatesAndTheLastOneCounts) {
+  RESULT r = Parse({"/q", "/d:7-4-76"});
+  EXPECT_EQ(r.date.year, 1976);
+  EXPECT_EQ(r.date.month, 6);
+  EXPECT_EQ(r.date.mday, 4);
+  EXPECT_EQ(r.date.wday, 0);
+  EXPECT_EQ(r.args[0], "/Q");  // the letter is upper-cased in place
+  EXPECT_EQ(r.args[1], "/D:7-4-76");
+
+  r = Parse({"/D:1-1-91", "/D:2-2-92"});
+  EXPECT_EQ(r.flags, OPT_DATE);
+  EXPECT_EQ(r.date.year, 1992);
+  EXPECT_EQ(r.date.month, 1);
+  EXPECT_EQ(r.date.mday, 2);
+
+  r = Parse({"/QD:12-25-91"});
+  EXPECT_EQ(r.date.year, 0);  // its date is not read
+}

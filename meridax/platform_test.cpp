@@ -1,0 +1,82 @@
+#include "meridax/platform.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
+  struct CASE {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  };
+  for (const CASE& c : {CASE{nullptr, nullptr, nullptr, false},
+                        CASE{"C", nullptr, "en_US.UTF-8", false},
+                        CASE{"", nullptr, "en_US.UTF-8", true},
+                        CASE{nullptr, "C.UTF-8", "C", true},
+                        CASE{nullptr, nullptr, "de_DE.utf8@euro", true},
+                        CASE{nullptr, nullptr, "en_US.ISO-8859-1", false},
+                        CASE{"POSIX", "C.UTF-8", nullptr, false},
+                        CASE{nullptr, nullptr, "C.utf8", true}}) {
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] == nullptr)
+        unsetenv(names[i]);
+      else
+        setenv(names[i], values[i], 1);
+    }
+    EXPECT_EQ(IsUtf8Locale(), c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(PlatformTest, ProgramDirIsWhereThisTestLives) {
+  const std::string dir = GetProgramDir(nullptr);
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_EQ(dir.find("/meridax/"), dir.size() - 9);  // the build's meridax/ folder
+}
+
+TEST(PlatformTest, TodayIsTheLocalDate) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const date d = GetToday();
+  EXPECT_EQ(d.da_year, tm.tm_year + 1900);
+  EXPECT_EQ(d.da_mon, tm.tm_mon + 1);
+  EXPECT_EQ(d.da_day, tm.tm_mday);
+}
+
+TEST(ConsoleTest, TranslatesUpperHalfOnlyForUtf8) {
+  std::string raw, utf8;
+  {
+    CONSOLE a(raw, nullptr, false);
+    CONSOLE b(utf8, nullptr, true);
+    for (CONSOLE* c : {&a, &b}) {
+      c->Print("na\x8bve \xDA\xC4\xBF\t");
+      c->Repeat('\xC4', 2);
+    }
+  }
+  EXPECT_EQ(raw, "na\x8bve \xDA\xC4\xBF\t\xC4\xC4");
+  EXPECT_EQ(utf8, "naïve ┌─┐\t──");
+}
+
+TEST(ConsoleTest, LargeOutputSurvivesBufferFlushes) {
+  std::string out;
+  std::string expected;
+  {
+    CONSOLE con(out, nullptr, true);
+    for (int i = 0; i < 20000; ++i) {
+      con.Put('\xB3');
+      con.Put('x');
+      expected += "│x";
+    }
+  }
+  EXPECT_EQ(out, expected);
+}
