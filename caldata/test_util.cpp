@@ -7,6 +7,8 @@
 
 #include "caldata/caldata.h"
 
+#include <sys/wait.h>
+
 SCRATCH_DIR::SCRATCH_DIR() {
   std::string tmpl =
       (std::filesystem::temp_directory_path() / "meridax-test-XXXXXX").string();
@@ -61,4 +63,14 @@ bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data) {
   CAL_TXT ct(cd);
   for (const auto& s : data.days) ok = ok && ct.PutCalTxt(s.c_str()) == CAL_OK;
   return cd.BldHdr(data.notice.c_str()) == CAL_OK && ok;
+}
+
+SHELL_RESULT RunShell(const std::string& cmd, const std::string& input) {
+  SCRATCH_DIR io;
+  WriteFileBytes(io.Path("in"), input);
+  const std::string full = "( " + cmd + " ) <'" + io.Path("in") + "' >'" + io.Path("out") +
+                           "' 2>'" + io.Path("err") + "'";
+  const int raw = std::system(full.c_str());
+  return SHELL_RESULT{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(io.Path("out")),
+                      ReadFileBytes(io.Path("err"))};
 }

@@ -46,4 +46,15 @@ struct SAMPLE_DATA {
 // process: the writing side's lists are process-wide.
 bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data);
 
+// What a shell command gave.
+struct SHELL_RESULT {
+  int status;  // exit status, -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+// Runs `cmd` with /bin/sh, `input` on its standard input, and collects both
+// output streams.
+SHELL_RESULT RunShell(const std::string& cmd, const std::string& input = "");
+
 #endif  // CALDATA_TEST_UTIL_H_

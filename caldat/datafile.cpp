@@ -1,0 +1,412 @@
+#include "caldat/datafile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "caldata/caldata.h"
+#include "caldata/coding.h"
+#include "caldata/cp437.h"
+
+namespace {
+
+// Adds every text of `src` through the section classes. Returns the name of
+// the part that failed, or "" on success.
+std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
+  if (src.weekdays) {
+    DAYS_OF_WEEK dw(cd);
+    for (const auto& d : *src.weekdays)
+      if (dw.PutDayOfWeek(d.c_str()) != CAL_OK) return "weekdays";
+    if (dw.PutDayOfWeek(nullptr) != CAL_OK) return "weekdays";
+  }
+  if (src.months) {
+    MONTH_NAMES mn(cd);
+    for (const auto& m : *src.months)
+      if (mn.PutMonthName(m.c_str()) != CAL_OK) return "months";
+    if (mn.PutMonthName(nullptr) != CAL_OK) return "months";
+  }
+  if (src.messages) {
+    MSGS msgs(cd);
+    for (const auto& m : *src.messages)
+      if (msgs.PutMsg(m.c_str()) != CAL_OK) return "messages";
+    if (msgs.PutMsg(nullptr) != CAL_OK) return "messages";
+  }
+  if (src.banner) {
+    BANNER_TXT bt(cd);
+    for (const auto& page : *src.banner) {
+      std::int16_t first = 1;
+      for (const auto& line : page) {
+        if (bt.PutBannerTxt(line.c_str(), first) != CAL_OK) return "banner";
+        first = 0;
+      }
+    }
+    if (bt.PutBannerTxt(nullptr, 0) != CAL_OK) return "banner";
+  }
+  // The day texts come last: their section grows at the end of the file.
+  if (src.days) {
+    CAL_TXT ct(cd);
+    for (const auto& d : *src.days)
+      if (ct.PutCalTxt(d.c_str()) != CAL_OK) return "days";
+    if (src.days->empty()) {
+      // No text at all still places the section, with its empty index.
+      if (cd.InitSection(SECT_CAL_TXT, CAL_TXT::NDX_SIZE) != CAL_OK) return "days";
+      const std::string zeros(static_cast<std::size_t>(CAL_TXT::NDX_SIZE), '\0');
+      if (cd.PutData(SECT_CAL_TXT, 0, zeros.data(), static_cast<std::int16_t>(zeros.size())) !=
+          CAL_OK)
+        return "days";
+    }
+  }
+  return "";
+}
+
+std::string ReadWhole(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  return ok ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+}
+
+}  // namespace
+
+bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err) {
+  std::string tmpl = output + ".tmpXXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) {
+    err = "cannot create a file beside " + output + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  std::string failed;
+  {
+    CAL_DATA cd(tmpl.c_str(), CAL_CREATE);
+    if (cd.NoFile != CAL_OK) {
+      failed = "opening " + tmpl;
+    } else {
+      failed = AddSections(cd, src);
+      if (failed.empty() && cd.BldHdr(src.notice.c_str()) != CAL_OK) failed = "header";
+      if (!failed.empty()) failed = "writing the " + failed + " failed";
+    }
+  }
+  if (failed.empty()) {
+    // mkstemp made the file private; give it the permissions of a new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(tmpl.c_str(), 0666 & ~mask);
+    if (std::rename(tmpl.c_str(), output.c_str()) == 0) return true;
+    failed = "cannot replace " + output + ": " + std::strerror(errno);
+  }
+  std::remove(tmpl.c_str());
+  err = output + ": " + failed;
+  return false;
+}
+
+bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
+                  std::vector<std::string>& warnings) {
+  src = SOURCE{};
+  errno = 0;
+  CAL_DATA cd(path.c_str(), CAL_READ);
+  if (cd.NoFile != CAL_OK) {
+    err = path + ": " + (errno != 0 ? std::strerror(errno) : "shorter than its header");
+    return false;
+  }
+  const char* notice = cd.hdr.CopyrightNotice;
+  src.notice.assign(notice, strnlen(notice, CAL_NOTICE_SIZE));
+  const auto present = [&cd](std::int16_t s) { return cd.hdr.SectionNdx[s].offset != 0; };
+  const auto fail = [&](const char* what) {
+    err = path + ": the " + std::string(what) + " section cannot be read";
+    return false;
+  };
+
+  if (present(SECT_DAYS_OF_WEEK)) {
+    DAYS_OF_WEEK dw(cd);
+    src.weekdays.emplace();
+    for (std::int16_t i = 0; i < DAYS_OF_WEEK::N; ++i) {
+      const char* d = dw.GetDay(i);
+      if (d == nullptr) return fail("weekday names");
+      src.weekdays->push_back(d);
+    }
+  }
+  if (present(SECT_MONTH_NAMES)) {
+    MONTH_NAMES mn(cd);
+    src.months.emplace();
+    for (std::int16_t i = 0; i < MONTH_NAMES::N; ++i) {
+      const char* m = mn.GetMonthName(i);
+      if (m == nullptr) return fail("month names");
+      src.months->push_back(m);
+    }
+  }
+  if (present(SECT_MSGS)) {
+    std::uint8_t count[2];
+    if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
+    MSGS msgs(cd);
+    src.messages.emplace();
+    for (std::int16_t i = 0; i < GetLE16(count); ++i) {
+      const char* m = msgs.GetMsg(i);
+      if (m == nullptr) return fail("message");
+      src.messages->push_back(m);
+    }
+  }
+  if (present(SECT_BANNER_TXT)) {
+    std::uint8_t count[2];
+    if (cd.GetData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK) return fail("banner");
+    BANNER_TXT bt(cd);
+    if (bt.GetNumPages() != GetLE16(count)) return fail("banner");
+    src.banner.emplace();
+    for (std::int16_t p = 0; p < bt.GetNumPages(); ++p) {
+      auto& page = src.banner->emplace_back();
+      for (std::int16_t k = 0; k < bt.GetNumLines(p); ++k) {
+        const char* line = bt.GetLine(p, k);
+        if (line == nullptr) return fail("banner");
+        page.push_back(line);
+      }
+    }
+  }
+  if (present(SECT_CAL_TXT)) {
+    CAL_TXT ct(cd);
+    std::vector<const char*> unused;
+    src.days.emplace();
+    int last = -1;
+    std::vector<std::string> slots(CAL_TXT::NUM_SLOTS);
+    std::vector<bool> filled(CAL_TXT::NUM_SLOTS, false);
+    for (std::int16_t i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
+      const char* t = ct.GetCalTxt(i);
+      if (t == nullptr) {
+        if (!ct.CalTxtNdx) return fail("day text");
+        if (ct.CalTxtNdx[i].len != 0) return fail("day text");
+        continue;
+      }
+      slots[static_cast<std::size_t>(i)] = t;
+      filled[static_cast<std::size_t>(i)] = true;
+      last = i;
+    }
+    for (int i = 0; i <= last; ++i) {
+      if (!filled[static_cast<std::size_t>(i)])
+        warnings.push_back("day slot " + std::to_string(i) +
+                           " is unfilled; it is written as an empty text");
+      src.days->push_back(slots[static_cast<std::size_t>(i)]);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Walks one indexed text inside a section's bytes; returns a fault or "".
+std::string CheckText(const std::string& sect, std::int32_t first_text, const TXT_NDX& e,
+                      const std::string& what) {
+  if (e.len < 1) return what + " has length " + std::to_string(e.len);
+  if (e.offset < first_text || static_cast<std::int64_t>(e.offset) + e.len >
+                                   static_cast<std::int64_t>(sect.size()))
+    return what + " lies outside its section (offset " + std::to_string(e.offset) +
+           ", length " + std::to_string(e.len) + ")";
+  const std::string_view t(sect.data() + e.offset, static_cast<std::size_t>(e.len));
+  if (t.back() != '\0') return what + " does not end in a NUL";
+  if (t.find('\0') != t.size() - 1) return what + " holds a NUL before its end";
+  return "";
+}
+
+TXT_NDX EntryAt(const std::string& sect, std::size_t pos) {
+  TXT_NDX e{};
+  e.DecodeFrom(reinterpret_cast<const std::uint8_t*>(sect.data()) + pos);
+  return e;
+}
+
+std::int16_t Le16At(const std::string& sect, std::size_t pos) {
+  return GetLE16(reinterpret_cast<const std::uint8_t*>(sect.data()) + pos);
+}
+
+std::string Names(const std::string& sect, int n, const char* what,
+                  std::vector<std::string>& faults) {
+  if (sect.size() < 2) {
+    faults.push_back(std::string(what) + " section is shorter than its count");
+    return "";
+  }
+  const std::int16_t l = Le16At(sect, 0);
+  if (l < 0 || static_cast<std::size_t>(l) + 2 != sect.size()) {
+    faults.push_back(std::string(what) + " section counts " + std::to_string(l) +
+                     " bytes of names but holds " + std::to_string(sect.size() - 2));
+    return "";
+  }
+  std::string shown;
+  std::size_t pos = 2;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t end = sect.find('\0', pos);
+    if (end == std::string::npos) {
+      faults.push_back(std::string(what) + " section holds " + std::to_string(i) +
+                       " names, not " + std::to_string(n));
+      return "";
+    }
+    shown += (i ? " " : "") + Cp437ToUtf8(sect.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (pos != sect.size())
+    faults.push_back(std::string(what) + " section has " + std::to_string(sect.size() - pos) +
+                     " bytes after its last name");
+  return shown;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckDataFile(const std::string& path, std::string& summary) {
+  std::vector<std::string> faults;
+  summary.clear();
+  bool ok = false;
+  const std::string file = ReadWhole(path, ok);
+  if (!ok) {
+    faults.push_back(std::string("cannot read the file: ") + std::strerror(errno));
+    return faults;
+  }
+  if (file.size() < static_cast<std::size_t>(CAL_HDR_SIZE)) {
+    faults.push_back("the file is " + std::to_string(file.size()) +
+                     " bytes long, shorter than its 296-byte header");
+    return faults;
+  }
+  CAL_DAT_HDR hdr{};
+  hdr.DecodeFrom(reinterpret_cast<const std::uint8_t*>(file.data()));
+  const std::size_t notice_len = strnlen(hdr.CopyrightNotice, CAL_NOTICE_SIZE);
+  if (notice_len == CAL_NOTICE_SIZE) faults.push_back("the notice has no terminating NUL");
+  if (hdr.EndOfFileOffset < 0 || static_cast<std::size_t>(hdr.EndOfFileOffset) != file.size())
+    faults.push_back("the header gives the end of the file as " +
+                     std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
+                     std::to_string(file.size()) + " bytes long");
+
+  static const char* const kSectionNames[] = {"weekday names", "month names", "message",
+                                              "day text", "banner"};
+  std::string sect[5];
+  bool present[5] = {};
+  for (int k = 0; k < CAL_NUM_SECTIONS; ++k) {
+    const SECTION_NDX& e = hdr.SectionNdx[k];
+    const std::string name = "section " + std::to_string(k);
+    if (e.offset == 0) {
+      if (e.len != 0) faults.push_back(name + " is absent but has length " + std::to_string(e.len));
+      continue;
+    }
+    if (k >= 5) {
+      faults.push_back(name + " is present, but only sections 0 to 4 are used");
+      continue;
+    }
+    if (e.offset < CAL_HDR_SIZE || e.len < 0 ||
+        static_cast<std::int64_t>(e.offset) + e.len > static_cast<std::int64_t>(file.size())) {
+      faults.push_back(name + " (" + kSectionNames[k] + ") lies outside the file: offset " +
+                       std::to_string(e.offset) + ", length " + std::to_string(e.len));
+      continue;
+    }
+    for (int j = 0; j < k; ++j) {
+      const SECTION_NDX& o = hdr.SectionNdx[j];
+      if (!present[j]) continue;
+      if (e.offset < o.offset + o.len && o.offset < e.offset + e.len)
+        faults.push_back(name + " overlaps section " + std::to_string(j));
+    }
+    present[k] = true;
+    sect[k] = file.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.len));
+  }
+
+  summary += "notice:   \"" + Cp437ToUtf8(std::string(hdr.CopyrightNotice, notice_len)) + "\"\n";
+  summary += "weekdays: " +
+             (present[0] ? Names(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "(absent)") +
+             "\n";
+  summary += "months:   " +
+             (present[1] ? Names(sect[1], MONTH_NAMES::N, "month names", faults) : "(absent)") +
+             "\n";
+
+  summary += "messages: ";
+  if (!present[2]) {
+    summary += "(absent)\n";
+  } else if (sect[2].size() < 2) {
+    faults.push_back("message section is shorter than its count");
+    summary += "?\n";
+  } else {
+    const std::int16_t n = Le16At(sect[2], 0);
+    const std::int32_t first = 2 + TXT_NDX::kSize * n;
+    if (n < 0 || n > 5461 || static_cast<std::size_t>(first) > sect[2].size()) {
+      faults.push_back("message section counts " + std::to_string(n) +
+                       " messages, more than it can index");
+    } else {
+      for (std::int16_t i = 0; i < n; ++i) {
+        const std::string f = CheckText(sect[2], first, EntryAt(sect[2], 2 + 6 * static_cast<std::size_t>(i)),
+                                        "message " + std::to_string(i));
+        if (!f.empty()) faults.push_back(f);
+      }
+    }
+    summary += std::to_string(n) + "\n";
+  }
+
+  summary += "banner:   ";
+  if (!present[4]) {
+    summary += "(absent)\n";
+  } else if (sect[4].size() < 2) {
+    faults.push_back("banner section is shorter than its page count");
+    summary += "?\n";
+  } else {
+    const std::int16_t p = Le16At(sect[4], 0);
+    if (p < 0 || p > 16383 || 2 + 2 * static_cast<std::size_t>(p) > sect[4].size()) {
+      faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
+      summary += "?\n";
+    } else {
+      std::int64_t m = 0;
+      bool counts_ok = true;
+      for (std::int16_t i = 0; i < p; ++i) {
+        const std::int16_t lines = Le16At(sect[4], 2 + 2 * static_cast<std::size_t>(i));
+        if (lines < 0) {
+          faults.push_back("banner page " + std::to_string(i) + " counts " +
+                           std::to_string(lines) + " lines");
+          counts_ok = false;
+        }
+        m += lines;
+      }
+      const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
+      if (counts_ok && (m > 5461 || first > static_cast<std::int64_t>(sect[4].size()))) {
+        faults.push_back("banner section counts " + std::to_string(m) +
+                         " lines, more than it can index");
+        counts_ok = false;
+      }
+      for (std::int64_t k = 0; counts_ok && k < m; ++k) {
+        const std::string f = CheckText(
+            sect[4], static_cast<std::int32_t>(first),
+            EntryAt(sect[4], static_cast<std::size_t>(2 + 2 * p + TXT_NDX::kSize * k)),
+            "banner line " + std::to_string(k));
+        if (!f.empty()) faults.push_back(f);
+      }
+      summary += std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
+                 (m == 1 ? " line\n" : " lines\n");
+    }
+  }
+
+  summary += "days:     ";
+  if (!present[3]) {
+    summary += "(absent)\n";
+  } else if (sect[3].size() < static_cast<std::size_t>(CAL_TXT::NDX_SIZE)) {
+    faults.push_back("day text section is shorter than its index");
+    summary += "?\n";
+  } else {
+    int filled = 0;
+    std::size_t longest = 0;
+    int longest_slot = -1;
+    for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
+      const TXT_NDX e = EntryAt(sect[3], static_cast<std::size_t>(TXT_NDX::kSize * i));
+      if (e.len == 0) continue;
+      const std::string f = CheckText(sect[3], CAL_TXT::NDX_SIZE, e, "day slot " + std::to_string(i));
+      if (!f.empty()) {
+        faults.push_back(f);
+        continue;
+      }
+      ++filled;
+      if (static_cast<std::size_t>(e.len - 1) > longest || longest_slot < 0) {
+        longest = static_cast<std::size_t>(e.len - 1);
+        longest_slot = i;
+      }
+    }
+    summary += std::to_string(filled) + " of 366 slots filled";
+    if (longest_slot >= 0)
+      summary += ", longest " + std::to_string(longest) + " characters (slot " +
+                 std::to_string(longest_slot) + ")";
+    summary += "\n";
+  }
+  return faults;
+}

@@ -1,0 +1,170 @@
+// caldat build, dump and check, run end to end on real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "caldata/test_util.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCaldat = CALDAT_BIN;
+
+const std::string kSource = R"toml(notice = "Test notice (c) caf\u00e9"
+weekdays = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
+months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+messages = ["Usage", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "about", "No text."]
+banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
+days = ["First: café", "Second \"quoted\"", "", "Fourth"]
+)toml";
+
+int FileCount(const std::string& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), kSource);
+  SHELL_RESULT r = RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteFileBytes(tmp.Path("dumped.toml"), r.out);
+  EXPECT_NE(r.out.find("\"First: café\""), std::string::npos);
+  r = RunShell(kCaldat + " build " + tmp.Path("dumped.toml") + " -o " + tmp.Path("b.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string a = ReadFileBytes(tmp.Path("a.dat"));
+  ASSERT_GT(a.size(), 2500u);
+  EXPECT_EQ(ReadFileBytes(tmp.Path("b.dat")), a);
+  // The file is the library's layout: the day texts come last.
+  EXPECT_EQ(a.substr(a.size() - 7), "Fourth\0"s);
+}
+
+TEST(CaldatTest, DumpKeepsAbsentSections) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
+  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
+  EXPECT_EQ(r.out.find("banner"), std::string::npos);
+  EXPECT_NE(r.out.find("days = [\n  \"one\",\n]"), std::string::npos) << r.out;
+}
+
+TEST(CaldatTest, CheckSummarisesAGoodFile) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), kSource);
+  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("a.dat"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, tmp.Path("a.dat") +
+                       "\nnotice:   \"Test notice (c) café\"\n"
+                       "weekdays: Sun Mon Tue Wed Thu Fri Sat\n"
+                       "months:   Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n"
+                       "messages: 10\n"
+                       "banner:   2 pages, 3 lines\n"
+                       "days:     4 of 366 slots filled, longest 15 characters (slot 1)\n"
+                       "no faults found\n");
+}
+
+TEST(CaldatTest, CheckNamesEveryFault) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), kSource);
+  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  const std::string good = ReadFileBytes(tmp.Path("a.dat"));
+  // Section offsets in this file: names at 296 (30 bytes) and 326; find the rest.
+  const auto le32 = [&good](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(good[at]) |
+                                    static_cast<unsigned char>(good[at + 1]) << 8);
+  };
+  const std::size_t msgs = le32(132 + 16);
+  const std::size_t days = le32(132 + 24);
+  const std::size_t banner = le32(132 + 32);
+  struct CASE {
+    std::string name;
+    std::string bytes;
+    std::string fault;
+  };
+  std::vector<CASE> cases;
+  cases.push_back({"short", good.substr(0, 200), "shorter than its 296-byte header"});
+  cases.push_back({"truncated", good.substr(0, good.size() - 1), "gives the end of the file as"});
+  std::string b = good;
+  b.replace(132 + 8 * 7, 8, "\x10\0\0\0\x01\0\0\0"s);
+  cases.push_back({"unknown section", b, "section 7 is present"});
+  b = good;
+  b[132 + 16 + 7] = '\x01';  // message section runs past the file
+  cases.push_back({"section outside", b, "section 2 (message) lies outside the file"});
+  b = good;
+  b.replace(132 + 8, 4, good.substr(132, 4));  // months placed on top of weekdays
+  cases.push_back({"overlap", b, "section 1 overlaps section 0"});
+  b = good;
+  b[296 + 2 + 3] = 'x';  // "Sun" loses its NUL
+  cases.push_back({"names", b, "weekday names section holds 6 names, not 7"});
+  b = good;
+  b[msgs + 2 + 6 * 3 + 4] = '\x09';
+  cases.push_back({"message len", b, "message 3 "});
+  b = good;
+  b[days + 6 * 1 + 4] = '\x30';
+  cases.push_back({"day len", b, "day slot 1 lies outside its section"});
+  b = good;
+  b[banner + 2] = '\x09';
+  cases.push_back({"banner lines", b, "banner section counts 10 lines, more than it can index"});
+  for (const CASE& c : cases) {
+    WriteFileBytes(tmp.Path("bad.dat"), c.bytes);
+    const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("bad.dat"));
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find("caldat: " + tmp.Path("bad.dat") + ": "), std::string::npos) << c.name;
+    EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("out.dat"), "previous content");
+  WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
+  SHELL_RESULT r = RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
+                       ":1:12: weekdays must hold exactly 7 names, not 1\n");
+  EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "previous content");
+  EXPECT_EQ(FileCount(tmp.Dir()), 2);
+
+  // A target that cannot be written: a folder with the output's name.
+  WriteFileBytes(tmp.Path("good.toml"), "days = [\"x\"]\n");
+  fs::create_directory(tmp.Path("dir.dat"));
+  fs::create_directory(tmp.Path("dir.dat/keep"));
+  r = RunShell(kCaldat + " build " + tmp.Path("good.toml") + " -o " + tmp.Path("dir.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot replace"), std::string::npos) << r.err;
+  EXPECT_EQ(FileCount(tmp.Dir()), 4);  // no temporary file left behind
+
+  r = RunShell(kCaldat + " build " + tmp.Path("missing.toml") + " -o " + tmp.Path("out.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: " + tmp.Path("missing.toml") + ": cannot read the source\n");
+}
+
+TEST(CaldatTest, UsageErrors) {
+  struct CASE {
+    std::string args;
+    int status;
+  };
+  for (const CASE& c : {CASE{"", 2}, CASE{"frobnicate", 2}, CASE{"build", 2},
+                        CASE{"build x.toml", 2}, CASE{"check", 2}, CASE{"dump --bogus x", 2},
+                        CASE{"show x --days 0", 2}, CASE{"show x --days 367", 2},
+                        CASE{"--help", 0}, CASE{"build --help", 0}}) {
+    const SHELL_RESULT r = RunShell(kCaldat + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+  }
+  const SHELL_RESULT help = RunShell(kCaldat + " --help");
+  for (const char* word : {"build", "dump", "check", "show"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}

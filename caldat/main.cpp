@@ -1,0 +1,111 @@
+// caldat: compile, dump, check and preview MERIDAX data files.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "caldat/datafile.h"
+#include "caldat/show.h"
+#include "caldat/source.h"
+#include "meridax/dates.h"
+#include "meridax/platform.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "caldat: %s\n", message.c_str());
+  return 1;
+}
+
+int Build(const std::string& source, const std::string& output) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return Fail(source + ": cannot read the source");
+  const std::string doc(std::istreambuf_iterator<char>(in), {});
+  SOURCE src;
+  std::string err;
+  if (!ParseSource(doc, source, src, err)) return Fail(err);
+  if (!WriteDataFile(src, output, err)) return Fail(err);
+  return 0;
+}
+
+int Dump(const std::string& file) {
+  SOURCE src;
+  std::string err;
+  std::vector<std::string> warnings;
+  if (!ReadDataFile(file, src, err, warnings)) return Fail(err);
+  for (const auto& w : warnings) std::fprintf(stderr, "caldat: %s: warning: %s\n", file.c_str(), w.c_str());
+  const std::string text = FormatSource(src);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+int Check(const std::string& file) {
+  std::string summary;
+  const std::vector<std::string> faults = CheckDataFile(file, summary);
+  if (!summary.empty()) std::printf("%s\n%s", file.c_str(), summary.c_str());
+  for (const auto& f : faults) std::fprintf(stderr, "caldat: %s: %s\n", file.c_str(), f.c_str());
+  if (!faults.empty()) return 1;
+  std::printf("no faults found\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"caldat: compile, dump, check and preview MERIDAX data files"};
+  app.name("caldat");
+  app.require_subcommand(1);
+
+  std::string source, output, file;
+  CLI::App* build = app.add_subcommand("build", "Compile a TOML source into a data file");
+  build->add_option("SOURCE", source, "The TOML source")->required();
+  build->add_option("-o,--output", output, "The data file to write")->required();
+
+  CLI::App* dump = app.add_subcommand("dump", "Print a data file as a TOML source");
+  dump->add_option("FILE", file, "The data file")->required();
+
+  CLI::App* check = app.add_subcommand("check", "Verify a data file and summarise it");
+  check->add_option("FILE", file, "The data file")->required();
+
+  std::string date_text;
+  int days = 1;
+  bool banner = false, help_screen = false;
+  CLI::App* show = app.add_subcommand("show", "Print a data file's day boxes as the viewer does");
+  show->add_option("FILE", file, "The data file")->required();
+  show->add_option("--date", date_text, "The first date, M-D-Y as for /D: (default today)");
+  show->add_option("--days", days, "How many consecutive days to show")
+      ->check(CLI::Range(1, 366))
+      ->default_val(1);
+  show->add_flag("--banner", banner, "Show the banner pages first, with their waits");
+  show->add_flag("--help-screen", help_screen, "Show the help screen instead of day boxes");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+
+  if (build->parsed()) return Build(source, output);
+  if (dump->parsed()) return Dump(file);
+  if (check->parsed()) return Check(file);
+
+  DATE_INFO first{};
+  if (date_text.empty()) {
+    ComputeDateInfo(GetToday(), first);
+  } else if (ParseDateStr(date_text.c_str(), first) != 0) {
+    std::fprintf(stderr, "caldat: show: '%s' is not a valid date (M-D-Y, as 12-25-1991)\n",
+                 date_text.c_str());
+    return 2;
+  }
+  CONSOLE con(stdout, stdin, IsUtf8Locale());
+  std::string err;
+  if (!ShowDataFile(file, first, days, banner, help_screen, con, err)) return Fail(err);
+  return 0;
+}

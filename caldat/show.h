@@ -1,0 +1,21 @@
+// Previewing a data file as the viewer shows it.
+#ifndef CALDAT_SHOW_H_
+#define CALDAT_SHOW_H_
+
+#include <string>
+
+#include "meridax/dates.h"
+#include "meridax/platform.h"
+
+// Returns the day after `d`.
+DATE_INFO NextDay(const DATE_INFO& d);
+
+// Prints from the data file `path`, through the viewer's own screens: the
+// help screen when `help` is set; otherwise the banner pages first when
+// `banner` is set, then the day boxes of `days` consecutive days starting at
+// `first`. The readers are built once, so every index is read once. Returns
+// false with `err` set when the file cannot be read.
+bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner,
+                  bool help, CONSOLE& con, std::string& err);
+
+#endif  // CALDAT_SHOW_H_

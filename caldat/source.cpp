@@ -1,0 +1,229 @@
+#include "caldat/source.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <toml++/toml.h>
+
+#include "caldata/caldata.h"
+#include "caldata/cp437.h"
+
+namespace {
+
+constexpr std::size_t kMax16 = static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
+constexpr std::size_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
+
+// Thrown inside the parser to stop at the first fault; never leaves this file.
+struct SOURCE_FAULT {
+  toml::source_position pos;
+  std::string message;
+};
+
+[[noreturn]] void Fault(const toml::node& node, std::string message) {
+  throw SOURCE_FAULT{node.source().begin, std::move(message)};
+}
+
+std::string Hex(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+std::string ToCp437(const toml::node& node, const std::string& what) {
+  const auto* s = node.as_string();
+  if (s == nullptr) Fault(node, what + " must be a string");
+  const std::string& utf8 = s->get();
+  if (utf8.find('\0') != std::string::npos) Fault(node, what + " holds a NUL character");
+  std::string out;
+  char32_t bad = 0;
+  std::size_t pos = 0;
+  if (!Utf8ToCp437(utf8, out, bad, pos))
+    Fault(node, what + " holds the character " + Hex(bad) + ", which has no code page 437 form");
+  return out;
+}
+
+const toml::array& AsArray(const toml::node& node, const std::string& what,
+                           const std::string& of) {
+  const auto* a = node.as_array();
+  if (a == nullptr) Fault(node, what + " must be an array of " + of);
+  return *a;
+}
+
+std::vector<std::string> ToStrings(const toml::node& node, const std::string& what) {
+  const toml::array& a = AsArray(node, what, "strings");
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    out.push_back(ToCp437(a[i], what + "[" + std::to_string(i) + "]"));
+  return out;
+}
+
+std::size_t TextBytes(const std::vector<std::string>& texts) {
+  std::size_t n = 0;
+  for (const auto& t : texts) n += t.size() + 1;
+  return n;
+}
+
+std::vector<std::string> ToNames(const toml::node& node, const std::string& what, std::size_t n) {
+  std::vector<std::string> names = ToStrings(node, what);
+  if (names.size() != n)
+    Fault(node, what + " must hold exactly " + std::to_string(n) + " names, not " +
+                    std::to_string(names.size()));
+  if (TextBytes(names) > kMax16)
+    Fault(node, what + " take " + std::to_string(TextBytes(names)) +
+                    " bytes; a names section holds at most 32767");
+  return names;
+}
+
+std::vector<std::string> ToMessages(const toml::node& node) {
+  std::vector<std::string> msgs = ToStrings(node, "messages");
+  if (msgs.size() > kMaxIndexEntries)
+    Fault(node, "messages holds " + std::to_string(msgs.size()) + " entries; at most " +
+                    std::to_string(kMaxIndexEntries) + " fit");
+  if (TextBytes(msgs) > kMax16)
+    Fault(node, "messages take " + std::to_string(TextBytes(msgs)) +
+                    " bytes of text; at most 32767 fit");
+  return msgs;
+}
+
+std::vector<std::vector<std::string>> ToBanner(const toml::node& node) {
+  const toml::array& a = AsArray(node, "banner", "pages");
+  std::vector<std::vector<std::string>> pages;
+  std::size_t lines = 0;
+  std::size_t text = 0;
+  std::size_t last_len = 0;
+  for (std::size_t p = 0; p < a.size(); ++p) {
+    const std::string what = "banner[" + std::to_string(p) + "]";
+    AsArray(a[p], what, "strings");
+    pages.push_back(ToStrings(a[p], what));
+    if (pages.back().empty()) Fault(a[p], what + " is a page without lines");
+    lines += pages.back().size();
+    text += TextBytes(pages.back());
+    last_len = pages.back().back().size() + 1;
+  }
+  if (2 * pages.size() > kMax16)
+    Fault(node, "banner holds " + std::to_string(pages.size()) + " pages; at most 16383 fit");
+  if (lines > kMaxIndexEntries)
+    Fault(node, "banner holds " + std::to_string(lines) + " lines; at most " +
+                    std::to_string(kMaxIndexEntries) + " fit");
+  if (text > kMax16)
+    Fault(node, "banner takes " + std::to_string(text) + " bytes of text; at most 32767 fit");
+  const std::size_t last_start = 2 + 2 * pages.size() + TXT_NDX::kSize * lines + text - last_len;
+  if (!pages.empty() && last_start > kMax16)
+    Fault(node, "banner is too large: its last line would begin at section offset " +
+                    std::to_string(last_start) + ", past 32767");
+  return pages;
+}
+
+std::vector<std::string> ToDays(const toml::node& node) {
+  std::vector<std::string> days = ToStrings(node, "days");
+  const toml::array& a = *node.as_array();
+  if (days.size() > CAL_TXT::NUM_SLOTS)
+    Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are 366 day slots");
+  std::size_t total = CAL_TXT::NDX_SIZE;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    if (days[i].size() >= kMax16)
+      Fault(a[i], "days[" + std::to_string(i) + "] is " + std::to_string(days[i].size()) +
+                      " characters long; a day text holds at most 32766");
+    total += days[i].size() + 1;
+  }
+  if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - CAL_HDR_SIZE)
+    Fault(node, "days take " + std::to_string(total) + " bytes; a data file holds at most 2 GiB");
+  return days;
+}
+
+}  // namespace
+
+bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err) {
+  src = SOURCE{};
+  toml::table tbl;
+  try {
+    tbl = toml::parse(doc, path);
+  } catch (const toml::parse_error& e) {
+    err = path + ":" + std::to_string(e.source().begin.line) + ":" +
+          std::to_string(e.source().begin.column) + ": " + std::string(e.description());
+    return false;
+  }
+  try {
+    for (auto&& [key, node] : tbl) {
+      const std::string_view k = key.str();
+      if (k == "notice") {
+        src.notice = ToCp437(node, "notice");
+        if (src.notice.size() >= CAL_NOTICE_SIZE)
+          Fault(node, "notice is " + std::to_string(src.notice.size()) +
+                          " characters long; at most 127 fit");
+      } else if (k == "weekdays") {
+        src.weekdays = ToNames(node, "weekdays", DAYS_OF_WEEK::N);
+      } else if (k == "months") {
+        src.months = ToNames(node, "months", MONTH_NAMES::N);
+      } else if (k == "messages") {
+        src.messages = ToMessages(node);
+      } else if (k == "banner") {
+        src.banner = ToBanner(node);
+      } else if (k == "days") {
+        src.days = ToDays(node);
+      } else {
+        throw SOURCE_FAULT{key.source().begin, "unknown key '" + std::string(k) + "'"};
+      }
+    }
+  } catch (const SOURCE_FAULT& f) {
+    err = path + ":" + std::to_string(f.pos.line) + ":" + std::to_string(f.pos.column) + ": " +
+          f.message;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A TOML basic string holding code page 437 text `s` in UTF-8.
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (b < 0x20 || b == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", b);
+          out += buf;
+        } else {
+          out += Cp437ToUtf8(std::string_view(&ch, 1));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void PutList(std::string& out, const char* key, const std::vector<std::string>& texts,
+             const char* indent) {
+  out += key;
+  out += " = [\n";
+  for (const auto& t : texts) out += indent + Quote(t) + ",\n";
+  out += "]\n";
+}
+
+}  // namespace
+
+std::string FormatSource(const SOURCE& src) {
+  std::string out = "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
+  out += "notice = " + Quote(src.notice) + "\n";
+  if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, "  ");
+  if (src.months) PutList(out, "\nmonths", *src.months, "  ");
+  if (src.messages) PutList(out, "\nmessages", *src.messages, "  ");
+  if (src.banner) {
+    out += "\nbanner = [\n";
+    for (const auto& page : *src.banner) {
+      out += "  [\n";
+      for (const auto& line : page) out += "    " + Quote(line) + ",\n";
+      out += "  ],\n";
+    }
+    out += "]\n";
+  }
+  if (src.days) PutList(out, "\ndays", *src.days, "  ");
+  return out;
+}

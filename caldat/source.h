@@ -1,0 +1,40 @@
+// The authoring source of a data file: a UTF-8 TOML document.
+//
+//   notice   = "..."                  at most 127 code page 437 characters
+//   weekdays = ["Sunday", ...]        exactly 7, Sunday first
+//   months   = ["January", ...]       exactly 12
+//   messages = ["...", ...]           message 0 first
+//   banner   = [["...", ...], ...]    pages of lines
+//   days     = ["...", ...]           day texts in slot order, at most 366
+//
+// A key left out leaves its section out of the file.
+#ifndef CALDAT_SOURCE_H_
+#define CALDAT_SOURCE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The content of a data file, every text in code page 437.
+struct SOURCE {
+  std::string notice;
+  std::optional<std::vector<std::string>> weekdays;
+  std::optional<std::vector<std::string>> months;
+  std::optional<std::vector<std::string>> messages;
+  std::optional<std::vector<std::vector<std::string>>> banner;
+  std::optional<std::vector<std::string>> days;
+
+  bool operator==(const SOURCE&) const = default;
+};
+
+// Parses the TOML text `doc`, read from `path`, into `src`, converting every
+// string to code page 437 and checking every limit of the file format.
+// Returns false with `err` set to "PATH:LINE:COLUMN: message" on the first
+// fault found.
+bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err);
+
+// Returns the TOML text of `src`, strings in UTF-8, that ParseSource turns
+// back into the same content.
+std::string FormatSource(const SOURCE& src);
+
+#endif  // CALDAT_SOURCE_H_
