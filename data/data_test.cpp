@@ -1,0 +1,62 @@
+// The shipped data set: complete, varied, and true to the viewer.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "caldata/caldata.h"
+#include "caldata/test_util.h"
+
+TEST(DataSetTest, CheckAcceptsTheBuiltFile) {
+  const SHELL_RESULT r = RunShell(std::string(CALDAT_BIN) + " check " + MERIDAX_DAT);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("366 of 366 slots filled"), std::string::npos) << r.out;
+}
+
+TEST(DataSetTest, EveryDayHasItsOwnWord) {
+  CAL_DATA cd(MERIDAX_DAT, CAL_READ);
+  ASSERT_EQ(cd.NoFile, CAL_OK);
+  CAL_TXT ct(cd);
+  // No text may name a date, month, weekday, season or holiday: from the first
+  // of March on, a slot falls on different dates in leap and common years.
+  const std::regex calendar_words(
+      "\\b(January|February|March|April|May|June|July|August|September|October|November|"
+      "December|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)\\b");
+  const std::regex season_words(
+      "\\b(spring|summer|autumn|winter|christmas|easter|halloween|thanksgiving|hanukkah|"
+      "ramadan|diwali|new year|valentine|solstice|equinox|birthday|holiday)\\b",
+      std::regex::icase);
+  const std::regex entry("^([^(]+) \\((noun|verb|adjective|adverb|interjection)\\): .+\\. .+");
+  std::set<std::string> words;
+  for (std::int16_t slot = 0; slot < 366; ++slot) {
+    const char* t = ct.GetCalTxt(slot);
+    ASSERT_NE(t, nullptr) << "slot " << slot;
+    const std::string text(t);
+    EXPECT_LE(text.size(), 320u) << "slot " << slot;
+    EXPECT_FALSE(std::regex_search(text, calendar_words)) << text;
+    EXPECT_FALSE(std::regex_search(text, season_words)) << text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
+    std::string word = m[1];
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(words.insert(word).second) << "repeated word: " << word;
+  }
+  EXPECT_EQ(words.size(), 366u);
+}
+
+TEST(DataSetTest, TodaysBoxFromAFreshCopy) {
+  // The viewer finds the shipped file beside itself and wraps every word in
+  // at most eight rows.
+  SCRATCH_DIR tmp;
+  const SHELL_RESULT cp = RunShell(std::string("cp ") + MERIDAX_BIN + " " + MERIDAX_DAT + " " + tmp.Dir());
+  ASSERT_EQ(cp.status, 0);
+  for (const char* d : {"1-1-2023", "2-29-2024", "12-31-2024", "7-4-76"}) {
+    const SHELL_RESULT r = RunShell("LC_ALL=C " + tmp.Path("meridax") + " /Q /D:" + d);
+    EXPECT_EQ(r.status, 0);
+    int rows = 0;
+    for (std::size_t at = 0; (at = r.out.find("\xB3 ", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_GE(rows, 2) << d;
+    EXPECT_LE(rows, 1 + 8) << d << "\n" << r.out;  // the date row and the text's rows
+  }
+}
