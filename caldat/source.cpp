@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <toml++/toml.h>
 
@@ -131,16 +132,175 @@ std::vector<std::string> ToDays(const toml::node& node) {
   return days;
 }
 
+// The source rewritten in ASCII for the TOML parser, and the way back to the
+// source's own columns. The parser packaged with the system reaches an
+// unreachable branch on some characters beyond ASCII met outside strings, so
+// it is never shown one: inside strings they become \u escapes (literal
+// strings become basic ones), in comments a '?', and anywhere else they are
+// an error, as TOML has no place for them there.
+class ASCII_SOURCE {
+ public:
+  bool Convert(const std::string& doc, const std::string& path, std::string& err);
+  const std::string& Text() const { return Ascii; }
+  // Returns the source's column for a column of the ASCII text.
+  std::size_t Column(std::size_t line, std::size_t column) const {
+    if (line == 0 || line > Shifts.size()) return column;
+    std::size_t orig = column;
+    for (const auto& [at, extra] : Shifts[line - 1])
+      if (at < column) orig -= extra;
+    return orig;
+  }
+
+ private:
+  void Emit(std::string_view s) {
+    Ascii += s;
+    OutColumn += s.size();
+  }
+  void EmitEscaped(char32_t cp) {
+    char buf[16];
+    if (cp > 0xFFFF)
+      std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(cp));
+    else
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
+    Emit(buf);
+  }
+
+  std::string Ascii;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> Shifts;
+  std::size_t OutColumn = 1;
+};
+
+bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std::string& err) {
+  enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } state = NORMAL;
+  const auto starts = [&doc](std::size_t i, std::string_view s) {
+    return std::string_view(doc).substr(i, s.size()) == s;
+  };
+  // The number of quotes `q` from `i` on, at most 5: a closing delimiter with
+  // the quotes of the string's content that may precede it.
+  const auto run = [&doc](std::size_t i, char q) {
+    std::size_t n = 0;
+    while (n < 5 && i + n < doc.size() && doc[i + n] == q) ++n;
+    return n;
+  };
+  Ascii.clear();
+  Ascii.reserve(doc.size() + doc.size() / 8);
+  Shifts.assign(1, {});
+  OutColumn = 1;
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < doc.size();) {
+    char32_t cp = 0;
+    std::size_t len = DecodeUtf8(doc, i, cp);
+    const auto fail = [&](const std::string& message) {
+      err = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+      return false;
+    };
+    if (cp == 0xFFFD && static_cast<unsigned char>(doc[i]) >= 0x80) return fail("malformed UTF-8");
+    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F)
+      return fail("control character " + Hex(cp) + " in the source");
+    const bool ascii = cp < 0x80;
+    const std::size_t out_start = OutColumn;
+    const char c = static_cast<char>(cp);
+    std::size_t chars = 1;  // characters of the source this step takes
+    switch (state) {
+      case NORMAL:
+        if (!ascii) return fail("unexpected character " + Hex(cp) + " outside a string");
+        if (c == '#') {
+          state = COMMENT;
+          Emit("#");
+        } else if (starts(i, "\"\"\"")) {
+          state = ML_BASIC;
+          len = chars = 3;
+          Emit("\"\"\"");
+        } else if (starts(i, "'''")) {
+          state = ML_LITERAL;
+          len = chars = 3;
+          Emit("\"\"\"");
+        } else if (c == '"') {
+          state = BASIC;
+          Emit("\"");
+        } else if (c == '\'') {
+          state = LITERAL;
+          Emit("\"");
+        } else {
+          Emit(std::string_view(&c, 1));
+        }
+        break;
+      case COMMENT:
+        if (c == '\n') state = NORMAL;
+        Emit(ascii ? std::string_view(&c, 1) : std::string_view("?"));
+        break;
+      case BASIC:
+      case ML_BASIC:
+        if (!ascii) {
+          EmitEscaped(cp);
+        } else if (c == '\\') {
+          if (i + 1 < doc.size() && static_cast<unsigned char>(doc[i + 1]) >= 0x80)
+            return fail("invalid escape sequence");
+          len = chars = i + 1 < doc.size() ? 2 : 1;
+          Emit(std::string_view(doc).substr(i, len));
+        } else if (state == ML_BASIC && starts(i, "\"\"\"")) {
+          len = chars = run(i, '"');
+          state = NORMAL;
+          Emit(std::string_view(doc).substr(i, len));
+        } else {
+          if (state == BASIC && (c == '"' || c == '\n')) state = NORMAL;
+          Emit(std::string_view(&c, 1));
+        }
+        break;
+      case LITERAL:
+      case ML_LITERAL:
+        if (!ascii) {
+          EmitEscaped(cp);
+        } else if (c == '\\') {
+          Emit("\\\\");
+        } else if (c == '"') {
+          Emit("\\\"");
+        } else if (state == ML_LITERAL && starts(i, "'''")) {
+          len = chars = run(i, '\'');
+          for (std::size_t k = 3; k < len; ++k) Emit("'");
+          Emit("\"\"\"");
+          state = NORMAL;
+        } else if (state == LITERAL && c == '\'') {
+          Emit("\"");
+          state = NORMAL;
+        } else {
+          if (state == LITERAL && c == '\n') state = NORMAL;
+          Emit(std::string_view(&c, 1));
+        }
+        break;
+    }
+    // An escape takes more columns than the character it stands for.
+    if (OutColumn - out_start > chars) Shifts.back().emplace_back(out_start, OutColumn - out_start - chars);
+    for (std::size_t k = i; k < i + len; ++k) {
+      if (doc[k] == '\n') {
+        ++line;
+        column = 1;
+        Shifts.emplace_back();
+        OutColumn = 1;
+      } else if ((static_cast<unsigned char>(doc[k]) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    i += len;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err) {
   src = SOURCE{};
+  ASCII_SOURCE ascii;
+  if (!ascii.Convert(doc, path, err)) return false;
+  const auto where = [&](const toml::source_position& pos) {
+    return path + ":" + std::to_string(pos.line) + ":" +
+           std::to_string(ascii.Column(pos.line, pos.column)) + ": ";
+  };
   toml::table tbl;
   try {
-    tbl = toml::parse(doc, path);
+    tbl = toml::parse(ascii.Text(), path);
   } catch (const toml::parse_error& e) {
-    err = path + ":" + std::to_string(e.source().begin.line) + ":" +
-          std::to_string(e.source().begin.column) + ": " + std::string(e.description());
+    err = where(e.source().begin) + std::string(e.description());
     return false;
   }
   try {
@@ -166,8 +326,7 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, s
       }
     }
   } catch (const SOURCE_FAULT& f) {
-    err = path + ":" + std::to_string(f.pos.line) + ":" + std::to_string(f.pos.column) + ": " +
-          f.message;
+    err = where(f.pos) + f.message;
     return false;
   }
   return true;

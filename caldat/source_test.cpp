@@ -44,6 +44,15 @@ TEST(SourceTest, ParsesEveryKey) {
   EXPECT_EQ(*src.days, (std::vector<std::string>{"na\x8bve", ""}));
 }
 
+TEST(SourceTest, LiteralStringsKeepTheirText) {
+  SOURCE src;
+  std::string err;
+  ASSERT_TRUE(ParseSource("days = ['a\\b\"c\u00e9', '''\nit's \"\"\"\\n'''', \"\"\"x\u00ef\"\"\"\"]\n",
+                          "lit.toml", src, err))
+      << err;
+  EXPECT_EQ(*src.days, (std::vector<std::string>{"a\\b\"c\x82", "it's \"\"\"\\n'", "x\x8b\""}));
+}
+
 TEST(SourceTest, FormatParsesBackToTheSameContent) {
   SOURCE src;
   src.notice = "Quote \" and backslash \\";
@@ -94,6 +103,14 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"banner = [[\"" + std::string(33000, 'b') + "\"]]\n",
        "src.toml:1:10: banner takes 33001 bytes of text; at most 32767 fit"},
       {"[weekdays]\nfirst = \"Sunday\"\n", "src.toml:1:1: weekdays must be an array of strings"},
+      {"days = [\"\u00e9\u00ef\", 5]\n", "src.toml:1:15: days[1] must be a string"},
+      {"days = ['\u00e9', 5]\n", "src.toml:1:14: days[1] must be a string"},
+      {"notice = \"a\x01\"\n", "src.toml:1:12: control character U+0001 in the source"},
+      {"notice = \"\xff\"\n", "src.toml:1:11: malformed UTF-8"},
+      {"notice = 1 \u00e9\n", "src.toml:1:12: unexpected character U+00E9 outside a string"},
+      {"# caf\u00e9\n\u20ac = 1\n", "src.toml:2:1: unexpected character U+20AC outside a string"},
+      {"notice = \"\"\"x\"\"\"\"\" \ufefb\n",
+       "src.toml:1:20: unexpected character U+FEFB outside a string"},
   };
   for (const CASE& c : cases) {
     const std::string err = Error(c.doc);
@@ -105,12 +122,15 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
 }
 
 TEST(SourceTest, LimitsThatStillFit) {
-  for (const std::string& doc :
-       {"notice = \"" + std::string(127, 'x') + "\"\n",
+  for (const std::string& doc : std::vector<std::string>{"notice = \"" + std::string(127, 'x') + "\"\n",
         "days = [\"" + std::string(32766, 'x') + "\"]\n",
         "days = [" + Repeat("\"d\"", 366) + "]\n",
         "messages = [" + Repeat("\"\"", 5461) + "]\n",
-        "banner = [[\"" + std::string(32000, 'b') + "\"]]\n"}) {
+        "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
+        "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
+        "notice = \"\"\"\u00e9\"\"\"\"\n",
+        "notice = \"a\\\"\u00e9\"\n",
+        "notice = '\u00e9'  # caf\u00e9\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }
 }

@@ -16,7 +16,7 @@ std::int16_t BANNER_TXT::NumTxts = 0;
 std::int32_t BANNER_TXT::TotalTxtSize = 0;
 
 BANNER_TXT::BANNER_TXT(CAL_DATA& c)
-    : container(c), NumPages(0), lbuf(0), NumNdx(0) {}
+    : container(c), NumPages(0), lbuf(0), NumLinesTotal(0), NumNdx(0) {}
 BANNER_TXT::~BANNER_TXT() = default;
 
 std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
@@ -99,33 +99,42 @@ std::int16_t BANNER_TXT::GetNumPages() {
   return NumPages;
 }
 
-std::int16_t BANNER_TXT::GetNumLines(std::int16_t PageNum) {
-  if (PageNum < 0 || PageNum >= GetNumPages()) return 0;
-  if (!NumLines) {
-    const auto pages = static_cast<std::size_t>(NumPages);
-    std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[2 * pages]);
-    std::unique_ptr<std::int16_t[]> counts(new (std::nothrow) std::int16_t[pages]);
-    if (!raw || !counts) return 0;
-    if (container.GetData(SECT_BANNER_TXT, 2, raw.get(),
-                          static_cast<std::int16_t>(2 * NumPages)) != CAL_OK)
-      return 0;
-    for (std::size_t p = 0; p < pages; ++p) {
-      counts[p] = GetLE16(raw.get() + 2 * p);
-      if (counts[p] < 0) return 0;
-    }
-    NumLines = std::move(counts);
+bool BANNER_TXT::LoadNumLines() {
+  if (FirstLine) return true;
+  const std::int16_t pages = GetNumPages();
+  if (pages <= 0) return false;
+  const auto n = static_cast<std::size_t>(pages);
+  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[2 * n]);
+  std::unique_ptr<std::int16_t[]> counts(new (std::nothrow) std::int16_t[n]);
+  std::unique_ptr<std::int32_t[]> first(new (std::nothrow) std::int32_t[n]);
+  if (!raw || !counts || !first) return false;
+  if (container.GetData(SECT_BANNER_TXT, 2, raw.get(), static_cast<std::int16_t>(2 * pages)) !=
+      CAL_OK)
+    return false;
+  std::int32_t total = 0;
+  for (std::size_t p = 0; p < n; ++p) {
+    counts[p] = GetLE16(raw.get() + 2 * p);
+    first[p] = total;
+    total += counts[p];
+    // More lines than one index can hold can never be read: the table is
+    // damaged, and honouring it would only print empty lines by the million.
+    if (counts[p] < 0 || total > kMax16 / TXT_NDX::kSize) return false;
   }
+  NumLines = std::move(counts);
+  FirstLine = std::move(first);
+  NumLinesTotal = total;
+  return true;
+}
+
+std::int16_t BANNER_TXT::GetNumLines(std::int16_t PageNum) {
+  if (PageNum < 0 || PageNum >= GetNumPages() || !LoadNumLines()) return 0;
   return NumLines[PageNum];
 }
 
 const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
   if (!BannerTxtNdx) {
     const std::int16_t pages = GetNumPages();
-    std::int32_t m = 0;
-    for (std::int16_t p = 0; p < pages; ++p) {
-      m += GetNumLines(p);
-      if (m > kMax16) return nullptr;
-    }
+    const std::int32_t m = LoadNumLines() ? NumLinesTotal : 0;
     BannerTxtNdx = caldata_detail::ReadIndex(container, SECT_BANNER_TXT,
                                              2 + 2 * static_cast<std::int32_t>(pages), m);
     if (!BannerTxtNdx) return nullptr;
@@ -134,9 +143,8 @@ const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
   if (PageNum < 0 || PageNum >= GetNumPages() || LineNum < 0 ||
       LineNum >= GetNumLines(PageNum))
     return nullptr;
-  std::int32_t k = LineNum;
-  for (std::int16_t p = 0; p < PageNum; ++p) k += GetNumLines(p);
   // The line counts may have loaded only after the index was sized.
+  const std::int32_t k = FirstLine[PageNum] + LineNum;
   if (k >= NumNdx) return nullptr;
   return caldata_detail::ReadText(container, SECT_BANNER_TXT, BannerTxtNdx[k], pbuf, lbuf);
 }

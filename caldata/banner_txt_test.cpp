@@ -114,6 +114,7 @@ TEST(BannerTxtTest, DamagedTablesReadSafely) {
   for (const CASE& c : {
            CASE{"\xff\xff"s, 0, 0},                                      // negative pages
            CASE{"\x01\0" "\xfe\xff"s, 1, 0},                            // negative lines
+           CASE{"\x02\0" "\x88\x13\x88\x13"s, 2, 0},                  // 10,000 lines in all
            CASE{"\x01\0" "\x05\0" "\x0a\0\0\0\x02\0" "A\0"s, 1, 5},     // more lines than entries
            CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\x03\0" "A\0"s, 1, 1},     // len past the section
            CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\x02\0" "AB"s, 1, 1},      // no terminator

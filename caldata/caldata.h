@@ -337,7 +337,9 @@ class BANNER_TXT {
 
   // Returns the number of pages, 0 when there is no banner.
   std::int16_t GetNumPages();
-  // Returns the number of lines of page `PageNum`, 0 when there is no such page.
+  // Returns the number of lines of page `PageNum`, 0 when there is no such page
+  // or the line counts are damaged (negative, or more lines in all than an
+  // index can hold).
   std::int16_t GetNumLines(std::int16_t PageNum);
   // Returns line `LineNum` of page `PageNum`, or null. The text lives in this
   // object's buffer and is valid only until the next GetLine on this object.
@@ -357,7 +359,12 @@ class BANNER_TXT {
   static std::int32_t TotalTxtSize;
 
  private:
-  std::int32_t NumNdx;  // entries of the loaded BannerTxtNdx
+  // Loads NumLines and FirstLine on first use; false when they cannot be read.
+  bool LoadNumLines();
+
+  std::unique_ptr<std::int32_t[]> FirstLine;  // index entry of each page's line 0
+  std::int32_t NumLinesTotal;                 // lines of all pages, once loaded
+  std::int32_t NumNdx;                        // entries of the loaded BannerTxtNdx
 };
 
 #endif  // CALDATA_CALDATA_H_

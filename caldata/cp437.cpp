@@ -66,37 +66,44 @@ std::string Cp437ToUtf8(std::string_view s) {
   return out;
 }
 
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t n = 0;
+  char32_t v = 0;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2;
+    v = b0 & 0x1Fu;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3;
+    v = b0 & 0x0Fu;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4;
+    v = b0 & 0x07u;
+  }
+  bool ok = n != 0 && i + n <= s.size();
+  for (std::size_t k = 1; ok && k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    ok = (b & 0xC0) == 0x80;
+    v = (v << 6) | (b & 0x3Fu);
+  }
+  cp = ok ? v : 0xFFFD;
+  return ok ? n : 1;
+}
+
 bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad,
                  std::size_t& bad_pos) {
   out.clear();
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
     char32_t cp = 0;
-    if (b0 < 0x80) {
-      n = 1;
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      n = 2;
-      cp = b0 & 0x1Fu;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      n = 3;
-      cp = b0 & 0x0Fu;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      n = 4;
-      cp = b0 & 0x07u;
-    }
-    bool ok = n != 0 && i + n <= s.size();
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    const int byte = ok ? UnicodeToCp437(cp) : -1;
+    const std::size_t n = DecodeUtf8(s, i, cp);
+    const int byte = cp == 0xFFFD ? -1 : UnicodeToCp437(cp);
     if (byte < 0) {
-      bad = ok ? cp : 0xFFFD;
+      bad = cp;
       bad_pos = i;
       return false;
     }

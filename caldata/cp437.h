@@ -21,6 +21,10 @@ int UnicodeToCp437(char32_t cp);
 // Writes the UTF-8 form of `cp` (at most 4 bytes) to `out`; returns its length.
 std::size_t EncodeUtf8(char32_t cp, char* out);
 
+// Decodes the UTF-8 sequence at byte `i` of `s` into `cp` and returns its
+// length in bytes; a malformed or cut sequence gives U+FFFD and length 1.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
+
 // Returns the UTF-8 form of code page 437 text `s`.
 std::string Cp437ToUtf8(std::string_view s);
 

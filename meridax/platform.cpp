@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "caldata/cp437.h"
 
@@ -50,9 +51,10 @@ std::string GetProgramDir(const char* argv0) {
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + argv0;
+    // An empty entry means the current folder.
+    std::string candidate(end > start ? std::string_view(dirs).substr(start, end - start) : ".");
+    candidate += '/';
+    candidate += argv0;
     if (access(candidate.c_str(), X_OK) == 0) {
       const std::string real = RealPath(candidate);
       return DirOf(real.empty() ? candidate : real);

@@ -1,0 +1,34 @@
+// Arbitrary sources for caldat build; a source that parses must format and
+// parse back to the same content, and build into a file that check accepts
+// and that dumps back to that content.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "caldat/datafile.h"
+#include "caldat/source.h"
+#include "caldata/caldata.h"
+#include "fuzz/fuzz_reset.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string doc(reinterpret_cast<const char*>(data), size);
+  SOURCE src;
+  std::string err;
+  if (!ParseSource(doc, "fuzz.toml", src, err)) return 0;
+  SOURCE again;
+  if (!ParseSource(FormatSource(src), "formatted.toml", again, err) || !(again == src))
+    std::abort();
+
+  static const std::string path = "/tmp/meridax-fuzz-src-" + std::to_string(getpid()) + ".dat";
+  ResetWritingSide();
+  if (!WriteDataFile(src, path, err)) std::abort();
+  std::string summary;
+  if (!CheckDataFile(path, summary).empty()) std::abort();
+  SOURCE back;
+  std::vector<std::string> warnings;
+  if (!ReadDataFile(path, back, err, warnings) || !(back == src)) std::abort();
+  return 0;
+}

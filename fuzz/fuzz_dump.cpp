@@ -1,0 +1,43 @@
+// Arbitrary bytes as a data file: when check accepts it, dump and build must
+// give a file with the same content.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "caldat/datafile.h"
+#include "caldat/source.h"
+#include "fuzz/fuzz_reset.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string pid = std::to_string(getpid());
+  static const std::string in = "/tmp/meridax-fuzz-in-" + pid + ".dat";
+  static const std::string out = "/tmp/meridax-fuzz-out-" + pid + ".dat";
+  std::FILE* f = std::fopen(in.c_str(), "wb");
+  if (f == nullptr) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  std::string summary;
+  if (!CheckDataFile(in, summary).empty()) return 0;
+  SOURCE src;
+  std::string err;
+  std::vector<std::string> warnings;
+  if (!ReadDataFile(in, src, err, warnings)) std::abort();  // check missed a fault
+  if (!warnings.empty()) return 0;  // unfilled slots inside the list cannot be written back
+  if (src.banner)
+    for (const auto& page : *src.banner)
+      if (page.empty()) return 0;  // nor can a page without lines
+
+  // What dump prints must build back.
+  SOURCE parsed;
+  if (!ParseSource(FormatSource(src), "dumped.toml", parsed, err) || !(parsed == src)) std::abort();
+  ResetWritingSide();
+  if (!WriteDataFile(src, out, err)) std::abort();
+  SOURCE back;
+  if (!ReadDataFile(out, back, err, warnings) || !(back == src)) std::abort();
+  return 0;
+}

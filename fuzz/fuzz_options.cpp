@@ -1,0 +1,38 @@
+// Arbitrary argument lists (NUL-separated) for the option and date parsers.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "meridax/dates.h"
+#include "meridax/options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args{"meridax"};
+  std::string cur;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      args.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(static_cast<char>(data[i]));
+    }
+  }
+  args.push_back(cur);
+  for (const auto& a : args) {
+    DATE_INFO di{};
+    if (ParseDateStr(a.c_str(), di) == 0) {
+      if (di.month < 0 || di.month > 11 || di.mday < 1 || di.mday > 31 || di.yday < 0 ||
+          di.yday > 365 || di.wday < 0 || di.wday > 6 || di.year < 100)
+        std::abort();
+    }
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::uint16_t flags = 0;
+  DATE_INFO di{};
+  ProcessOptions(static_cast<int>(args.size()), argv.data(), flags, di);
+  if (flags & ~(OPT_HELP | OPT_DATE | OPT_QUIET | OPT_ERROR)) std::abort();
+  return 0;
+}
