@@ -178,7 +178,7 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
       const char* t = ct.GetCalTxt(i);
       if (t == nullptr) {
         if (!ct.CalTxtNdx) return fail("day text");
-        if (ct.CalTxtNdx[i].len != 0) return fail("day text");
+        if (ct.CalTxtNdx[static_cast<std::size_t>(i)].len != 0) return fail("day text");
         continue;
       }
       slots[static_cast<std::size_t>(i)] = t;

@@ -58,11 +58,16 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
     return CAL_ERR;
   }
   NumNdx = NumTxts;
-  int page = -1;
+  std::size_t page = 0;
+  bool started = false;
   std::int32_t pos = 0;
-  int i = 0;
+  std::size_t i = 0;
   for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
-    if (cell->NewPage != 0) NumLines[++page] = 0;
+    if (cell->NewPage != 0) {
+      if (started) ++page;
+      started = true;
+      NumLines[page] = 0;
+    }
     ++NumLines[page];
     const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
     BannerTxtNdx[i].offset = text_start + pos;
@@ -128,7 +133,7 @@ bool BANNER_TXT::LoadNumLines() {
 
 std::int16_t BANNER_TXT::GetNumLines(std::int16_t PageNum) {
   if (PageNum < 0 || PageNum >= GetNumPages() || !LoadNumLines()) return 0;
-  return NumLines[PageNum];
+  return NumLines[static_cast<std::size_t>(PageNum)];
 }
 
 const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
@@ -144,7 +149,7 @@ const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
       LineNum >= GetNumLines(PageNum))
     return nullptr;
   // The line counts may have loaded only after the index was sized.
-  const std::int32_t k = FirstLine[PageNum] + LineNum;
+  const std::int32_t k = FirstLine[static_cast<std::size_t>(PageNum)] + LineNum;
   if (k >= NumNdx) return nullptr;
-  return caldata_detail::ReadText(container, SECT_BANNER_TXT, BannerTxtNdx[k], pbuf, lbuf);
+  return caldata_detail::ReadText(container, SECT_BANNER_TXT, BannerTxtNdx[static_cast<std::size_t>(k)], pbuf, lbuf);
 }

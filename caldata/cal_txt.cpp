@@ -23,11 +23,11 @@ std::int16_t CAL_TXT::PutCalTxt(const char* txt) {
   if (!CalTxtNdx) {
     CalTxtNdx.reset(new (std::nothrow) CAL_TXT_NDX[NUM_SLOTS]);
     if (!CalTxtNdx) return CAL_ERR;
-    for (int i = 0; i < NUM_SLOTS; ++i) CalTxtNdx[i] = CAL_TXT_NDX{0, 0};
+    for (std::size_t i = 0; i < NUM_SLOTS; ++i) CalTxtNdx[i] = CAL_TXT_NDX{0, 0};
   }
   const std::int16_t n = NumTxts;
   const auto len = static_cast<std::int16_t>(l);
-  CAL_TXT_NDX& e = CalTxtNdx[n];
+  CAL_TXT_NDX& e = CalTxtNdx[static_cast<std::size_t>(n)];
   e.offset = NDX_SIZE + TotalTxtSize;
   e.len = len;
   TotalTxtSize += len;
@@ -46,7 +46,7 @@ const char* CAL_TXT::GetCalTxt(std::int16_t DayNum) {
     if (!CalTxtNdx) return nullptr;
   }
   if (DayNum < 0 || DayNum >= NUM_SLOTS) return nullptr;
-  const CAL_TXT_NDX& e = CalTxtNdx[DayNum];
+  const CAL_TXT_NDX& e = CalTxtNdx[static_cast<std::size_t>(DayNum)];
   if (e.len == 0) return nullptr;
   return caldata_detail::ReadText(container, SECT_CAL_TXT, e, pbuf, lbuf);
 }

@@ -44,7 +44,7 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   }
   const std::int32_t text_start = 2 + ndx_size;
   std::int32_t pos = 0;
-  int i = 0;
+  std::size_t i = 0;
   for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
     const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
     MsgNdx[i].offset = text_start + pos;
@@ -76,5 +76,5 @@ const char* MSGS::GetMsg(std::int16_t MsgNum) {
     NumMsgs = n;
   }
   if (MsgNum < 0 || MsgNum >= NumMsgs) return nullptr;
-  return caldata_detail::ReadText(container, SECT_MSGS, MsgNdx[MsgNum], pbuf, lbuf);
+  return caldata_detail::ReadText(container, SECT_MSGS, MsgNdx[static_cast<std::size_t>(MsgNum)], pbuf, lbuf);
 }
