@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
   const std::string DatF = GetProgramDir(argc > 0 ? argv[0] : nullptr) + "MERIDAX.DAT";
   CONSOLE con(stdout, stdin, IsUtf8Locale());
-  return RunViewer(argc, argv, DatF.c_str(), con, GetToday);
+  return RunViewer(argc, argv, DatF.c_str(), con, GetToday, stderr);
 }

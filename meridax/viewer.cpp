@@ -8,7 +8,8 @@
 #include "meridax/options.h"
 #include "meridax/screens.h"
 
-int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)()) {
+int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
+              std::FILE* err) {
   errno = 0;
   CAL_DATA CalendarData(DatF, CAL_READ);
   const int open_errno = errno;
@@ -20,7 +21,7 @@ int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*toda
 
   int status = 0;
   if (CalendarData.NoFile != CAL_OK) {
-    std::fprintf(stderr, "meridax: cannot read data file %s: %s\n", DatF,
+    std::fprintf(err, "meridax: cannot read data file %s: %s\n", DatF,
                  open_errno != 0 ? std::strerror(open_errno) : "shorter than its header");
     status = 1;
   }

@@ -3,6 +3,8 @@
 #ifndef MERIDAX_VIEWER_H_
 #define MERIDAX_VIEWER_H_
 
+#include <cstdio>
+
 #include "meridax/dates.h"
 #include "meridax/platform.h"
 
@@ -11,7 +13,8 @@
 // option gives one, after the banner. Returns the exit status: 0 after the
 // day box or a requested help screen, 2 when the help screen answers a bad
 // command line, 1 when the data file cannot be read (after printing one line
-// to standard error and the output for an absent file).
-int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)());
+// to `err` and the output for an absent file).
+int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
+              std::FILE* err);
 
 #endif  // MERIDAX_VIEWER_H_

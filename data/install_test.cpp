@@ -1,0 +1,40 @@
+// Installing into a scratch prefix, then running the installed viewer the way
+// a user does: through the link on PATH, from another folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "caldata/caldata.h"
+#include "caldata/test_util.h"
+
+namespace fs = std::filesystem;
+
+TEST(InstallTest, InstalledViewerFindsItsDataThroughTheLink) {
+  SCRATCH_DIR tmp;
+  const std::string prefix = tmp.Path("prefix");
+  SHELL_RESULT r = RunShell(std::string(CMAKE_BIN) + " --install " + BUILD_DIR + " --prefix " + prefix);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* f : {"lib/meridax/meridax", "lib/meridax/MERIDAX.DAT", "bin/caldat",
+                        "share/meridax/meridax.toml", "share/man/man1/meridax.1",
+                        "share/man/man1/caldat.1", "share/man/man5/meridax.dat.5"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
+  ASSERT_TRUE(fs::is_symlink(prefix + "/bin/meridax"));
+  EXPECT_EQ(fs::read_symlink(prefix + "/bin/meridax"), "../lib/meridax/meridax");
+
+  fs::create_directory(tmp.Path("elsewhere"));
+  r = RunShell("cd '" + tmp.Path("elsewhere") + "' && PATH='" + prefix +
+               "/bin':/usr/bin:/bin LC_ALL=C meridax /Q /D:12-25-91");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Wednesday December 25, 1991"), std::string::npos) << r.out;
+  CAL_DATA cd(MERIDAX_DAT, CAL_READ);
+  CAL_TXT ct(cd);
+  const char* text = ct.GetCalTxt(358);
+  ASSERT_NE(text, nullptr);
+  const std::string first_word = std::string(text).substr(0, std::string(text).find(' '));
+  EXPECT_NE(r.out.find("\xB3 " + first_word), std::string::npos) << r.out;
+
+  // The installed caldat reads the installed data file.
+  r = RunShell(prefix + "/bin/caldat check " + prefix + "/lib/meridax/MERIDAX.DAT");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
