@@ -17,26 +17,30 @@
 
 namespace {
 
+// Hands every text to a list-like writing operation, then null to seal it.
+template <typename PUT>
+bool PutAll(const std::vector<std::string>& texts, PUT put) {
+  for (const auto& t : texts)
+    if (put(t.c_str()) != CAL_OK) return false;
+  return put(nullptr) == CAL_OK;
+}
+
 // Adds every text of `src` through the section classes. Returns the name of
 // the part that failed, or "" on success.
 std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
   if (src.weekdays) {
     DAYS_OF_WEEK dw(cd);
-    for (const auto& d : *src.weekdays)
-      if (dw.PutDayOfWeek(d.c_str()) != CAL_OK) return "weekdays";
-    if (dw.PutDayOfWeek(nullptr) != CAL_OK) return "weekdays";
+    if (!PutAll(*src.weekdays, [&dw](const char* t) { return dw.PutDayOfWeek(t); }))
+      return "weekdays";
   }
   if (src.months) {
     MONTH_NAMES mn(cd);
-    for (const auto& m : *src.months)
-      if (mn.PutMonthName(m.c_str()) != CAL_OK) return "months";
-    if (mn.PutMonthName(nullptr) != CAL_OK) return "months";
+    if (!PutAll(*src.months, [&mn](const char* t) { return mn.PutMonthName(t); })) return "months";
   }
   if (src.messages) {
     MSGS msgs(cd);
-    for (const auto& m : *src.messages)
-      if (msgs.PutMsg(m.c_str()) != CAL_OK) return "messages";
-    if (msgs.PutMsg(nullptr) != CAL_OK) return "messages";
+    if (!PutAll(*src.messages, [&msgs](const char* t) { return msgs.PutMsg(t); }))
+      return "messages";
   }
   if (src.banner) {
     BANNER_TXT bt(cd);
@@ -106,6 +110,18 @@ bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& er
   return false;
 }
 
+// Reads texts 0 to n-1 through `get` into `out`; false when one is missing.
+template <typename GET>
+bool GetAll(int n, GET get, std::optional<std::vector<std::string>>& out) {
+  out.emplace();
+  for (int i = 0; i < n; ++i) {
+    const char* t = get(static_cast<std::int16_t>(i));
+    if (t == nullptr) return false;
+    out->push_back(t);
+  }
+  return true;
+}
+
 bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
                   std::vector<std::string>& warnings) {
   src = SOURCE{};
@@ -123,34 +139,20 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
     return false;
   };
 
-  if (present(SECT_DAYS_OF_WEEK)) {
-    DAYS_OF_WEEK dw(cd);
-    src.weekdays.emplace();
-    for (std::int16_t i = 0; i < DAYS_OF_WEEK::N; ++i) {
-      const char* d = dw.GetDay(i);
-      if (d == nullptr) return fail("weekday names");
-      src.weekdays->push_back(d);
-    }
-  }
-  if (present(SECT_MONTH_NAMES)) {
-    MONTH_NAMES mn(cd);
-    src.months.emplace();
-    for (std::int16_t i = 0; i < MONTH_NAMES::N; ++i) {
-      const char* m = mn.GetMonthName(i);
-      if (m == nullptr) return fail("month names");
-      src.months->push_back(m);
-    }
-  }
+  DAYS_OF_WEEK dw(cd);
+  if (present(SECT_DAYS_OF_WEEK) &&
+      !GetAll(DAYS_OF_WEEK::N, [&dw](std::int16_t i) { return dw.GetDay(i); }, src.weekdays))
+    return fail("weekday names");
+  MONTH_NAMES mn(cd);
+  if (present(SECT_MONTH_NAMES) &&
+      !GetAll(MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
+    return fail("month names");
   if (present(SECT_MSGS)) {
     std::uint8_t count[2];
     if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
     MSGS msgs(cd);
-    src.messages.emplace();
-    for (std::int16_t i = 0; i < GetLE16(count); ++i) {
-      const char* m = msgs.GetMsg(i);
-      if (m == nullptr) return fail("message");
-      src.messages->push_back(m);
-    }
+    if (!GetAll(GetLE16(count), [&msgs](std::int16_t i) { return msgs.GetMsg(i); }, src.messages))
+      return fail("message");
   }
   if (present(SECT_BANNER_TXT)) {
     std::uint8_t count[2];
@@ -169,7 +171,6 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
   }
   if (present(SECT_CAL_TXT)) {
     CAL_TXT ct(cd);
-    std::vector<const char*> unused;
     src.days.emplace();
     int last = -1;
     std::vector<std::string> slots(CAL_TXT::NUM_SLOTS);

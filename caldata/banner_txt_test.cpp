@@ -95,15 +95,6 @@ TEST(BannerTxtTest, OversizedBannerFailsWithoutWriting) {
   EXPECT_EQ(BANNER_TXT::FirstCell, nullptr);
 }
 
-// A banner section with bytes given by hand, placed at 296.
-static std::string FileWithBanner(const std::string& section) {
-  std::string bytes(296, '\0');
-  bytes[132 + 32] = '\x28';
-  bytes[133 + 32] = '\x01';
-  bytes[136 + 32] = static_cast<char>(section.size());
-  return bytes + section;
-}
-
 TEST(BannerTxtTest, DamagedTablesReadSafely) {
   SCRATCH_DIR tmp;
   struct CASE {
@@ -120,7 +111,7 @@ TEST(BannerTxtTest, DamagedTablesReadSafely) {
            CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\x02\0" "AB"s, 1, 1},      // no terminator
            CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\0\0" "A\0"s, 1, 1},       // len 0
        }) {
-    WriteFileBytes(tmp.Path("d.dat"), FileWithBanner(c.section));
+    WriteFileBytes(tmp.Path("d.dat"), FileWithSection(4, c.section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);
     BANNER_TXT bt(rd);
     EXPECT_EQ(bt.GetNumPages(), c.pages);

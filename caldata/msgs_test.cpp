@@ -78,15 +78,6 @@ TEST(MsgsTest, OversizedTableFailsWithoutWriting) {
   EXPECT_EQ(MSGS::FirstCell, nullptr);
 }
 
-// A message section with bytes given by hand, placed at 296.
-static std::string FileWithMsgs(const std::string& section) {
-  std::string bytes(296, '\0');
-  bytes[132 + 16] = '\x28';
-  bytes[133 + 16] = '\x01';
-  bytes[136 + 16] = static_cast<char>(section.size());
-  return bytes + section;
-}
-
 TEST(MsgsTest, DamagedEntriesReadAsNull) {
   SCRATCH_DIR tmp;
   for (const std::string& section :
@@ -97,12 +88,12 @@ TEST(MsgsTest, DamagedEntriesReadAsNull) {
         "\x01\0" "\x08\0\0\0\x09\0" "A\0"s,        // past the section
         "\xff\x7f" "\x08\0\0\0\x02\0" "A\0"s,      // count larger than the file
         "\xfe\xff" "\x08\0\0\0\x02\0" "A\0"s}) {   // negative count
-    WriteFileBytes(tmp.Path("d.dat"), FileWithMsgs(section));
+    WriteFileBytes(tmp.Path("d.dat"), FileWithSection(2, section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);
     MSGS msgs(rd);
     EXPECT_EQ(msgs.GetMsg(0), nullptr);
   }
-  WriteFileBytes(tmp.Path("g.dat"), FileWithMsgs("\x01\0" "\x08\0\0\0\x02\0" "A\0"s));
+  WriteFileBytes(tmp.Path("g.dat"), FileWithSection(2, "\x01\0" "\x08\0\0\0\x02\0" "A\0"s));
   CAL_DATA rd(tmp.Path("g.dat").c_str(), CAL_READ);
   MSGS msgs(rd);
   EXPECT_STREQ(msgs.GetMsg(0), "A");

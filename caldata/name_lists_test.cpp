@@ -84,15 +84,6 @@ TEST(NameListsTest, SealingTooFewOrTooLongNamesFails) {
   EXPECT_EQ(cd.hdr.SectionNdx[1].offset, 0);
 }
 
-// A names section with bytes given by hand, placed at 296.
-static std::string FileWithNames(const std::string& section) {
-  std::string bytes(296, '\0');
-  bytes[132] = '\x28';
-  bytes[133] = '\x01';
-  bytes[136] = static_cast<char>(section.size());
-  return bytes + section;
-}
-
 TEST(NameListsTest, DamagedSectionsReadAsNull) {
   SCRATCH_DIR tmp;
   for (const std::string& section :
@@ -101,14 +92,14 @@ TEST(NameListsTest, DamagedSectionsReadAsNull) {
         "\x07\0abcdefg"s,                             // no terminator at all
         "\x40\0Sun\0Mon\0"s,                          // count past the section
         "\x06\0\0\0\0\0\0\0"s}) {                      // 6 bytes, 7 names
-    WriteFileBytes(tmp.Path("d.dat"), FileWithNames(section));
+    WriteFileBytes(tmp.Path("d.dat"), FileWithSection(0, section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);
     DAYS_OF_WEEK dw(rd);
     for (std::int16_t i = 0; i < 7; ++i) EXPECT_EQ(dw.GetDay(i), nullptr);
     EXPECT_EQ(dw.buf, nullptr);
   }
   // Seven empty names are a valid list.
-  WriteFileBytes(tmp.Path("e.dat"), FileWithNames("\x07\0\0\0\0\0\0\0\0"s));
+  WriteFileBytes(tmp.Path("e.dat"), FileWithSection(0, "\x07\0\0\0\0\0\0\0\0"s));
   CAL_DATA rd(tmp.Path("e.dat").c_str(), CAL_READ);
   DAYS_OF_WEEK dw(rd);
   EXPECT_STREQ(dw.GetDay(6), "");

@@ -34,6 +34,16 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string FileWithSection(int section, const std::string& bytes) {
+  std::string file(296, '\0');
+  const auto at = static_cast<std::size_t>(132 + 8 * section);
+  file[at] = '\x28';  // offset 296
+  file[at + 1] = '\x01';
+  file[at + 4] = static_cast<char>(bytes.size() & 0xFF);
+  file[at + 5] = static_cast<char>(bytes.size() >> 8);
+  return file + bytes;
+}
+
 bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data) {
   CAL_DATA cd(path.c_str(), CAL_CREATE);
   if (cd.NoFile != CAL_OK) return false;

@@ -40,6 +40,10 @@ struct SAMPLE_DATA {
   std::vector<std::string> days;
 };
 
+// A data file of a bare header whose table places one section, `bytes`
+// given by hand, at offset 296.
+std::string FileWithSection(int section, const std::string& bytes);
+
 // Writes `data` to `path` with the library's writing side, sections in the
 // order names, messages, banner, day texts. An empty banner or message list
 // leaves its section out. Returns false when any call fails. Call it once per
