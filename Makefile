@@ -31,7 +31,7 @@ fuzz: deps
 	fuzz/run build-fuzz/fuzz $(FUZZ_SECONDS)
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
 package: build
 	cd build && cpack -G DEB
