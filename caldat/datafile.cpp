@@ -198,6 +198,9 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
 
 namespace {
 
+constexpr std::int32_t kMax16 = 32767;
+constexpr std::int32_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
+
 // Walks one indexed text inside a section's bytes; returns a fault or "".
 std::string CheckText(const std::string& sect, std::int32_t first_text, const TXT_NDX& e,
                       const std::string& what) {
@@ -222,34 +225,125 @@ std::int16_t Le16At(const std::string& sect, std::size_t pos) {
   return GetLE16(reinterpret_cast<const std::uint8_t*>(sect.data()) + pos);
 }
 
-std::string Names(const std::string& sect, int n, const char* what,
-                  std::vector<std::string>& faults) {
+// Each checker below looks at one section's bytes, adds what is wrong to
+// `faults`, and returns the section's line of the summary.
+
+std::string CheckNames(const std::string& sect, int n, const std::string& what,
+                       std::vector<std::string>& faults) {
   if (sect.size() < 2) {
-    faults.push_back(std::string(what) + " section is shorter than its count");
-    return "";
+    faults.push_back(what + " section is shorter than its count");
+    return "?";
   }
   const std::int16_t l = Le16At(sect, 0);
   if (l < 0 || static_cast<std::size_t>(l) + 2 != sect.size()) {
-    faults.push_back(std::string(what) + " section counts " + std::to_string(l) +
-                     " bytes of names but holds " + std::to_string(sect.size() - 2));
-    return "";
+    faults.push_back(what + " section counts " + std::to_string(l) + " bytes of names but holds " +
+                     std::to_string(sect.size() - 2));
+    return "?";
   }
   std::string shown;
   std::size_t pos = 2;
   for (int i = 0; i < n; ++i) {
     const std::size_t end = sect.find('\0', pos);
     if (end == std::string::npos) {
-      faults.push_back(std::string(what) + " section holds " + std::to_string(i) +
-                       " names, not " + std::to_string(n));
-      return "";
+      faults.push_back(what + " section holds " + std::to_string(i) + " names, not " +
+                       std::to_string(n));
+      return "?";
     }
     shown += (i ? " " : "") + Cp437ToUtf8(sect.substr(pos, end - pos));
     pos = end + 1;
   }
   if (pos != sect.size())
-    faults.push_back(std::string(what) + " section has " + std::to_string(sect.size() - pos) +
+    faults.push_back(what + " section has " + std::to_string(sect.size() - pos) +
                      " bytes after its last name");
   return shown;
+}
+
+// Checks `n` index entries from `ndx_at` on, whose texts begin at `first_text`.
+void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
+                std::int32_t first_text, const std::string& what, std::vector<std::string>& faults) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::string f =
+        CheckText(sect, first_text, EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i)),
+                  what + " " + std::to_string(i));
+    if (!f.empty()) faults.push_back(f);
+  }
+}
+
+std::string CheckMessages(const std::string& sect, std::vector<std::string>& faults) {
+  if (sect.size() < 2) {
+    faults.push_back("message section is shorter than its count");
+    return "?";
+  }
+  const std::int16_t n = Le16At(sect, 0);
+  const std::int32_t first = 2 + TXT_NDX::kSize * n;
+  if (n < 0 || n > kMaxIndexEntries || static_cast<std::size_t>(first) > sect.size()) {
+    faults.push_back("message section counts " + std::to_string(n) +
+                     " messages, more than it can index");
+    return "?";
+  }
+  CheckIndex(sect, 2, n, first, "message", faults);
+  return std::to_string(n);
+}
+
+std::string CheckBanner(const std::string& sect, std::vector<std::string>& faults) {
+  if (sect.size() < 2) {
+    faults.push_back("banner section is shorter than its page count");
+    return "?";
+  }
+  const std::int16_t p = Le16At(sect, 0);
+  if (p < 0 || p > kMax16 / 2 || 2 + 2 * static_cast<std::size_t>(p) > sect.size()) {
+    faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
+    return "?";
+  }
+  std::int64_t m = 0;
+  for (std::int16_t i = 0; i < p; ++i) {
+    const std::int16_t lines = Le16At(sect, 2 + 2 * static_cast<std::size_t>(i));
+    if (lines < 0) {
+      faults.push_back("banner page " + std::to_string(i) + " counts " + std::to_string(lines) +
+                       " lines");
+      return "?";
+    }
+    m += lines;
+  }
+  const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
+  if (m > kMaxIndexEntries || first > static_cast<std::int64_t>(sect.size())) {
+    faults.push_back("banner section counts " + std::to_string(m) +
+                     " lines, more than it can index");
+    return "?";
+  }
+  CheckIndex(sect, 2 + 2 * static_cast<std::size_t>(p), m, static_cast<std::int32_t>(first),
+             "banner line", faults);
+  return std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
+         (m == 1 ? " line" : " lines");
+}
+
+std::string CheckDays(const std::string& sect, std::vector<std::string>& faults) {
+  if (sect.size() < static_cast<std::size_t>(CAL_TXT::NDX_SIZE)) {
+    faults.push_back("day text section is shorter than its index");
+    return "?";
+  }
+  int filled = 0;
+  std::size_t longest = 0;
+  int longest_slot = -1;
+  for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
+    const TXT_NDX e = EntryAt(sect, static_cast<std::size_t>(TXT_NDX::kSize * i));
+    if (e.len == 0) continue;  // an unfilled slot
+    const std::string f = CheckText(sect, CAL_TXT::NDX_SIZE, e, "day slot " + std::to_string(i));
+    if (!f.empty()) {
+      faults.push_back(f);
+      continue;
+    }
+    ++filled;
+    if (longest_slot < 0 || static_cast<std::size_t>(e.len - 1) > longest) {
+      longest = static_cast<std::size_t>(e.len - 1);
+      longest_slot = i;
+    }
+  }
+  std::string line = std::to_string(filled) + " of 366 slots filled";
+  if (longest_slot >= 0)
+    line += ", longest " + std::to_string(longest) + " characters (slot " +
+            std::to_string(longest_slot) + ")";
+  return line;
 }
 
 }  // namespace
@@ -300,114 +394,21 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
     }
     for (int j = 0; j < k; ++j) {
       const SECTION_NDX& o = hdr.SectionNdx[j];
-      if (!present[j]) continue;
-      if (e.offset < o.offset + o.len && o.offset < e.offset + e.len)
+      if (present[j] && e.offset < o.offset + o.len && o.offset < e.offset + e.len)
         faults.push_back(name + " overlaps section " + std::to_string(j));
     }
     present[k] = true;
     sect[k] = file.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.len));
   }
 
+  const auto line = [&](const char* label, int k, const std::string& shown) {
+    summary += std::string(label) + (present[k] ? shown : "(absent)") + "\n";
+  };
   summary += "notice:   \"" + Cp437ToUtf8(std::string(hdr.CopyrightNotice, notice_len)) + "\"\n";
-  summary += "weekdays: " +
-             (present[0] ? Names(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "(absent)") +
-             "\n";
-  summary += "months:   " +
-             (present[1] ? Names(sect[1], MONTH_NAMES::N, "month names", faults) : "(absent)") +
-             "\n";
-
-  summary += "messages: ";
-  if (!present[2]) {
-    summary += "(absent)\n";
-  } else if (sect[2].size() < 2) {
-    faults.push_back("message section is shorter than its count");
-    summary += "?\n";
-  } else {
-    const std::int16_t n = Le16At(sect[2], 0);
-    const std::int32_t first = 2 + TXT_NDX::kSize * n;
-    if (n < 0 || n > 5461 || static_cast<std::size_t>(first) > sect[2].size()) {
-      faults.push_back("message section counts " + std::to_string(n) +
-                       " messages, more than it can index");
-    } else {
-      for (std::int16_t i = 0; i < n; ++i) {
-        const std::string f = CheckText(sect[2], first, EntryAt(sect[2], 2 + 6 * static_cast<std::size_t>(i)),
-                                        "message " + std::to_string(i));
-        if (!f.empty()) faults.push_back(f);
-      }
-    }
-    summary += std::to_string(n) + "\n";
-  }
-
-  summary += "banner:   ";
-  if (!present[4]) {
-    summary += "(absent)\n";
-  } else if (sect[4].size() < 2) {
-    faults.push_back("banner section is shorter than its page count");
-    summary += "?\n";
-  } else {
-    const std::int16_t p = Le16At(sect[4], 0);
-    if (p < 0 || p > 16383 || 2 + 2 * static_cast<std::size_t>(p) > sect[4].size()) {
-      faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
-      summary += "?\n";
-    } else {
-      std::int64_t m = 0;
-      bool counts_ok = true;
-      for (std::int16_t i = 0; i < p; ++i) {
-        const std::int16_t lines = Le16At(sect[4], 2 + 2 * static_cast<std::size_t>(i));
-        if (lines < 0) {
-          faults.push_back("banner page " + std::to_string(i) + " counts " +
-                           std::to_string(lines) + " lines");
-          counts_ok = false;
-        }
-        m += lines;
-      }
-      const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
-      if (counts_ok && (m > 5461 || first > static_cast<std::int64_t>(sect[4].size()))) {
-        faults.push_back("banner section counts " + std::to_string(m) +
-                         " lines, more than it can index");
-        counts_ok = false;
-      }
-      for (std::int64_t k = 0; counts_ok && k < m; ++k) {
-        const std::string f = CheckText(
-            sect[4], static_cast<std::int32_t>(first),
-            EntryAt(sect[4], static_cast<std::size_t>(2 + 2 * p + TXT_NDX::kSize * k)),
-            "banner line " + std::to_string(k));
-        if (!f.empty()) faults.push_back(f);
-      }
-      summary += std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
-                 (m == 1 ? " line\n" : " lines\n");
-    }
-  }
-
-  summary += "days:     ";
-  if (!present[3]) {
-    summary += "(absent)\n";
-  } else if (sect[3].size() < static_cast<std::size_t>(CAL_TXT::NDX_SIZE)) {
-    faults.push_back("day text section is shorter than its index");
-    summary += "?\n";
-  } else {
-    int filled = 0;
-    std::size_t longest = 0;
-    int longest_slot = -1;
-    for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
-      const TXT_NDX e = EntryAt(sect[3], static_cast<std::size_t>(TXT_NDX::kSize * i));
-      if (e.len == 0) continue;
-      const std::string f = CheckText(sect[3], CAL_TXT::NDX_SIZE, e, "day slot " + std::to_string(i));
-      if (!f.empty()) {
-        faults.push_back(f);
-        continue;
-      }
-      ++filled;
-      if (static_cast<std::size_t>(e.len - 1) > longest || longest_slot < 0) {
-        longest = static_cast<std::size_t>(e.len - 1);
-        longest_slot = i;
-      }
-    }
-    summary += std::to_string(filled) + " of 366 slots filled";
-    if (longest_slot >= 0)
-      summary += ", longest " + std::to_string(longest) + " characters (slot " +
-                 std::to_string(longest_slot) + ")";
-    summary += "\n";
-  }
+  line("weekdays: ", 0, present[0] ? CheckNames(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "");
+  line("months:   ", 1, present[1] ? CheckNames(sect[1], MONTH_NAMES::N, "month names", faults) : "");
+  line("messages: ", 2, present[2] ? CheckMessages(sect[2], faults) : "");
+  line("banner:   ", 4, present[4] ? CheckBanner(sect[4], faults) : "");
+  line("days:     ", 3, present[3] ? CheckDays(sect[3], faults) : "");
   return faults;
 }

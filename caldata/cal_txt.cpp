@@ -3,7 +3,7 @@
 #include <new>
 
 #include "caldata/caldata.h"
-#include "caldata/text_read.h"
+#include "caldata/text_index.h"
 
 std::int16_t CAL_TXT::NumTxts = 0;
 std::int32_t CAL_TXT::TotalTxtSize = 0;

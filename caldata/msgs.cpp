@@ -4,7 +4,7 @@
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
-#include "caldata/text_read.h"
+#include "caldata/text_index.h"
 
 namespace {
 constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();

@@ -4,7 +4,7 @@
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
-#include "caldata/text_read.h"
+#include "caldata/text_index.h"
 
 namespace caldata_detail {
 

@@ -1,7 +1,6 @@
 // The built viewer, run end to end from a folder of its own beside a data
 // file written by the library.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <ctime>
@@ -14,12 +13,6 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RUN {
-  int status;
-  std::string out;
-  std::string err;
-};
 
 const std::string kTop = "\xDA" + std::string(47, '\xC4') + "\xBF\n";
 const std::string kBottom = "\xC0" + std::string(47, '\xC4') + "\xD9\n";
@@ -55,14 +48,12 @@ class ViewerTest : public testing::Test {
   void WriteData(const SAMPLE_DATA& data) {
     ASSERT_TRUE(WriteSampleFile(tmp.Path("MERIDAX.DAT"), data));
   }
-  RUN Launch(const std::string& args, const std::string& input = "",
-          const std::string& locale = "LC_ALL=C", const std::string& program = "./meridax") {
-    WriteFileBytes(tmp.Path("in"), input);
-    const std::string cmd = "cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG " + locale + " " +
-                            program + " " + args + " <in >out 2>err";
-    const int raw = std::system(cmd.c_str());
-    return RUN{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(tmp.Path("out")),
-               ReadFileBytes(tmp.Path("err"))};
+  SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
+                      const std::string& locale = "LC_ALL=C",
+                      const std::string& program = "./meridax") {
+    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG " + locale + " " + program +
+                        " " + args,
+                    input);
   }
   SCRATCH_DIR tmp;
 };
@@ -71,7 +62,7 @@ class ViewerTest : public testing::Test {
 
 TEST_F(ViewerTest, QuietDateShowsOnlyTheBox) {
   WriteData(Data());
-  const RUN r = Launch("/Q /D:7-4-76");
+  const SHELL_RESULT r = Launch("/Q /D:7-4-76");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"Slot 185."}));
@@ -89,7 +80,7 @@ TEST_F(ViewerTest, DatesPickTheirSlots) {
                         CASE{"/D:3.1.93", "Monday March 1, 1993", "Slot 59."},
                         CASE{"/D:12-31-2000", "Sunday December 31, 2000", "Slot 365."},
                         CASE{"/D:1-1-0012", "Sunday January 1, 2012", "Slot 0."}}) {
-    const RUN r = Launch("/Q "s + c.arg);
+    const SHELL_RESULT r = Launch("/Q "s + c.arg);
     EXPECT_EQ(r.out, Box(c.dateline, {c.text})) << c.arg;
   }
 }
@@ -108,7 +99,7 @@ TEST_F(ViewerTest, EmptyTextShowsNoRows) {
 
 TEST_F(ViewerTest, BannerThenTodaysBox) {
   WriteData(Data());
-  const RUN r = Launch("", "\n\n");
+  const SHELL_RESULT r = Launch("", "\n\n");
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -133,10 +124,10 @@ TEST_F(ViewerTest, BannerFromPipeAndAtEndOfInput) {
   const std::string expected =
       "\nMERIDAX\nPress Enter\nPage two" + Box("Wednesday December 25, 1991", {"Slot 358."});
   EXPECT_EQ(Launch("/D:12-25-91", "").out, expected);
-  WriteFileBytes(tmp.Path("in2"), "");
-  const std::string cmd = "cd '" + tmp.Dir() + "' && printf 'a\\nb\\n' | LC_ALL=C ./meridax /D:12-25-91 >out";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(tmp.Path("out")), expected);
+  const SHELL_RESULT piped =
+      RunShell("cd '" + tmp.Dir() + "' && printf 'a\\nb\\n' | LC_ALL=C ./meridax /D:12-25-91");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, expected);
 }
 
 TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
@@ -150,14 +141,14 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
   };
   for (const CASE& c : {CASE{"/?", 0}, CASE{"/q /?", 0}, CASE{"/X", 2}, CASE{"--help", 2},
                         CASE{"/D:2-30-1992", 2}, CASE{"/Q /D:13-1-91", 2}}) {
-    const RUN r = Launch(c.args, "never read");
+    const SHELL_RESULT r = Launch(c.args, "never read");
     EXPECT_EQ(r.out, help) << c.args;
     EXPECT_EQ(r.status, c.status) << c.args;
   }
 }
 
 TEST_F(ViewerTest, NoDataFile) {
-  const RUN r = Launch("/D:12-25-91", "x");
+  const SHELL_RESULT r = Launch("/D:12-25-91", "x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n" + kTop + Row("  25, 1991") + kEmptyRow + kBottom + "\n");
   EXPECT_EQ(r.err, "meridax: cannot read data file " + tmp.Dir() +
@@ -166,7 +157,7 @@ TEST_F(ViewerTest, NoDataFile) {
 
 TEST_F(ViewerTest, ShortDataFile) {
   WriteFileBytes(tmp.Path("MERIDAX.DAT"), std::string(100, '\0'));
-  const RUN r = Launch("/?");
+  const SHELL_RESULT r = Launch("/?");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n\n  \n\n\n\n\n\n\n\n");
   EXPECT_NE(r.err.find("cannot read data file"), std::string::npos);
@@ -193,7 +184,7 @@ TEST_F(ViewerTest, SymlinkFindsDataBesideTheRealProgram) {
   WriteData(Data());
   fs::create_directory(tmp.Path("bin"));
   fs::create_symlink(tmp.Path("meridax"), tmp.Path("bin/cal"));
-  const RUN r = Launch("/Q /D:7-4-76", "", "LC_ALL=C", "bin/cal");
+  const SHELL_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C", "bin/cal");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"Slot 185."}));
 }

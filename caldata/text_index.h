@@ -1,6 +1,6 @@
 // Helpers shared by the readers and writers of the indexed text sections.
-#ifndef CALDATA_TEXT_READ_H_
-#define CALDATA_TEXT_READ_H_
+#ifndef CALDATA_TEXT_INDEX_H_
+#define CALDATA_TEXT_INDEX_H_
 
 #include <cstdint>
 #include <cstring>
@@ -62,4 +62,4 @@ void FreeCells(CELL_T*& first, CELL_T*& last) {
 
 }  // namespace caldata_detail
 
-#endif  // CALDATA_TEXT_READ_H_
+#endif  // CALDATA_TEXT_INDEX_H_

@@ -1,4 +1,4 @@
-#include "caldata/text_read.h"
+#include "caldata/text_index.h"
 
 #include <limits>
 
