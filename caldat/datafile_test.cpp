@@ -56,7 +56,7 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
   EXPECT_EQ(r.out.find("banner"), std::string::npos);
-  EXPECT_NE(r.out.find("days = [\n  \"one\",\n]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("days = [\n  \"one\",  # 0\n]"), std::string::npos) << r.out;
 }
 
 TEST(CaldatTest, CheckSummarisesAGoodFile) {

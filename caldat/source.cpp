@@ -358,11 +358,17 @@ std::string Quote(const std::string& s) {
   return out + "\"";
 }
 
+// Writes `key = [...]` one text a line; with `numbered`, each line ends in a
+// comment that gives the text's number, as the data set's own source does.
 void PutList(std::string& out, const char* key, const std::vector<std::string>& texts,
-             const char* indent) {
+             bool numbered) {
   out += key;
   out += " = [\n";
-  for (const auto& t : texts) out += indent + Quote(t) + ",\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out += "  " + Quote(texts[i]) + ",";
+    if (numbered) out += "  # " + std::to_string(i);
+    out += "\n";
+  }
   out += "]\n";
 }
 
@@ -371,9 +377,9 @@ void PutList(std::string& out, const char* key, const std::vector<std::string>& 
 std::string FormatSource(const SOURCE& src) {
   std::string out = "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
   out += "notice = " + Quote(src.notice) + "\n";
-  if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, "  ");
-  if (src.months) PutList(out, "\nmonths", *src.months, "  ");
-  if (src.messages) PutList(out, "\nmessages", *src.messages, "  ");
+  if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, false);
+  if (src.months) PutList(out, "\nmonths", *src.months, false);
+  if (src.messages) PutList(out, "\nmessages", *src.messages, true);
   if (src.banner) {
     out += "\nbanner = [\n";
     for (const auto& page : *src.banner) {
@@ -383,6 +389,6 @@ std::string FormatSource(const SOURCE& src) {
     }
     out += "]\n";
   }
-  if (src.days) PutList(out, "\ndays", *src.days, "  ");
+  if (src.days) PutList(out, "\n# One text per day of the year, slot 0 (1 January) first.\ndays", *src.days, true);
   return out;
 }
