@@ -141,17 +141,20 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
 
   DAYS_OF_WEEK dw(cd);
   if (present(SECT_DAYS_OF_WEEK) &&
-      !GetAll(DAYS_OF_WEEK::N, [&dw](std::int16_t i) { return dw.GetDay(i); }, src.weekdays))
+      !GetAll(
+          DAYS_OF_WEEK::N, [&dw](std::int16_t i) { return dw.GetDay(i); }, src.weekdays))
     return fail("weekday names");
   MONTH_NAMES mn(cd);
   if (present(SECT_MONTH_NAMES) &&
-      !GetAll(MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
+      !GetAll(
+          MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
     return fail("month names");
   if (present(SECT_MSGS)) {
     std::uint8_t count[2];
     if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
     MSGS msgs(cd);
-    if (!GetAll(GetLE16(count), [&msgs](std::int16_t i) { return msgs.GetMsg(i); }, src.messages))
+    if (!GetAll(
+            GetLE16(count), [&msgs](std::int16_t i) { return msgs.GetMsg(i); }, src.messages))
       return fail("message");
   }
   if (present(SECT_BANNER_TXT)) {
@@ -205,10 +208,10 @@ constexpr std::int32_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
 std::string CheckText(const std::string& sect, std::int32_t first_text, const TXT_NDX& e,
                       const std::string& what) {
   if (e.len < 1) return what + " has length " + std::to_string(e.len);
-  if (e.offset < first_text || static_cast<std::int64_t>(e.offset) + e.len >
-                                   static_cast<std::int64_t>(sect.size()))
-    return what + " lies outside its section (offset " + std::to_string(e.offset) +
-           ", length " + std::to_string(e.len) + ")";
+  if (e.offset < first_text ||
+      static_cast<std::int64_t>(e.offset) + e.len > static_cast<std::int64_t>(sect.size()))
+    return what + " lies outside its section (offset " + std::to_string(e.offset) + ", length " +
+           std::to_string(e.len) + ")";
   const std::string_view t(sect.data() + e.offset, static_cast<std::size_t>(e.len));
   if (t.back() != '\0') return what + " does not end in a NUL";
   if (t.find('\0') != t.size() - 1) return what + " holds a NUL before its end";
@@ -260,11 +263,12 @@ std::string CheckNames(const std::string& sect, int n, const std::string& what,
 
 // Checks `n` index entries from `ndx_at` on, whose texts begin at `first_text`.
 void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
-                std::int32_t first_text, const std::string& what, std::vector<std::string>& faults) {
+                std::int32_t first_text, const std::string& what,
+                std::vector<std::string>& faults) {
   for (std::int64_t i = 0; i < n; ++i) {
-    const std::string f =
-        CheckText(sect, first_text, EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i)),
-                  what + " " + std::to_string(i));
+    const std::string f = CheckText(
+        sect, first_text, EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i)),
+        what + " " + std::to_string(i));
     if (!f.empty()) faults.push_back(f);
   }
 }
@@ -371,8 +375,8 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
                      std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
                      std::to_string(file.size()) + " bytes long");
 
-  static const char* const kSectionNames[] = {"weekday names", "month names", "message",
-                                              "day text", "banner"};
+  static const char* const kSectionNames[] = {"weekday names", "month names", "message", "day text",
+                                              "banner"};
   std::string sect[5];
   bool present[5] = {};
   for (int k = 0; k < CAL_NUM_SECTIONS; ++k) {
@@ -405,8 +409,10 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
     summary += std::string(label) + (present[k] ? shown : "(absent)") + "\n";
   };
   summary += "notice:   \"" + Cp437ToUtf8(std::string(hdr.CopyrightNotice, notice_len)) + "\"\n";
-  line("weekdays: ", 0, present[0] ? CheckNames(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "");
-  line("months:   ", 1, present[1] ? CheckNames(sect[1], MONTH_NAMES::N, "month names", faults) : "");
+  line("weekdays: ", 0,
+       present[0] ? CheckNames(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "");
+  line("months:   ", 1,
+       present[1] ? CheckNames(sect[1], MONTH_NAMES::N, "month names", faults) : "");
   line("messages: ", 2, present[2] ? CheckMessages(sect[2], faults) : "");
   line("banner:   ", 4, present[4] ? CheckBanner(sect[4], faults) : "");
   line("days:     ", 3, present[3] ? CheckDays(sect[3], faults) : "");

@@ -32,7 +32,8 @@ int FileCount(const std::string& dir) {
 TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  SHELL_RESULT r = RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
+  SHELL_RESULT r =
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
@@ -51,7 +52,8 @@ TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
 TEST(CaldatTest, DumpKeepsAbsentSections) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
-  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
   const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
@@ -62,7 +64,8 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
 TEST(CaldatTest, CheckSummarisesAGoodFile) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
   const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("a.dat"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -79,7 +82,8 @@ TEST(CaldatTest, CheckSummarisesAGoodFile) {
 TEST(CaldatTest, CheckNamesEveryFault) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
   const std::string good = ReadFileBytes(tmp.Path("a.dat"));
   // Section offsets in this file: names at 296 (30 bytes) and 326; find the rest.
   const auto le32 = [&good](std::size_t at) {
@@ -131,7 +135,8 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("out.dat"), "previous content");
   WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
-  SHELL_RESULT r = RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
+  SHELL_RESULT r =
+      RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
                        ":1:12: weekdays must hold exactly 7 names, not 1\n");
@@ -157,10 +162,10 @@ TEST(CaldatTest, UsageErrors) {
     std::string args;
     int status;
   };
-  for (const CASE& c : {CASE{"", 2}, CASE{"frobnicate", 2}, CASE{"build", 2},
-                        CASE{"build x.toml", 2}, CASE{"check", 2}, CASE{"dump --bogus x", 2},
-                        CASE{"show x --days 0", 2}, CASE{"show x --days 367", 2},
-                        CASE{"--help", 0}, CASE{"build --help", 0}}) {
+  for (const CASE& c :
+       {CASE{"", 2}, CASE{"frobnicate", 2}, CASE{"build", 2}, CASE{"build x.toml", 2},
+        CASE{"check", 2}, CASE{"dump --bogus x", 2}, CASE{"show x --days 0", 2},
+        CASE{"show x --days 367", 2}, CASE{"--help", 0}, CASE{"build --help", 0}}) {
     const SHELL_RESULT r = RunShell(kCaldat + " " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
   }

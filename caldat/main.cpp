@@ -35,7 +35,8 @@ int Dump(const std::string& file) {
   std::string err;
   std::vector<std::string> warnings;
   if (!ReadDataFile(file, src, err, warnings)) return Fail(err);
-  for (const auto& w : warnings) std::fprintf(stderr, "caldat: %s: warning: %s\n", file.c_str(), w.c_str());
+  for (const auto& w : warnings)
+    std::fprintf(stderr, "caldat: %s: warning: %s\n", file.c_str(), w.c_str());
   const std::string text = FormatSource(src);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;

@@ -23,8 +23,8 @@ DATE_INFO NextDay(const DATE_INFO& d) {
   return out;
 }
 
-bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner,
-                  bool help, CONSOLE& con, std::string& err) {
+bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner, bool help,
+                  CONSOLE& con, std::string& err) {
   errno = 0;
   CAL_DATA cd(path.c_str(), CAL_READ);
   if (cd.NoFile != CAL_OK) {

@@ -15,7 +15,7 @@ DATE_INFO NextDay(const DATE_INFO& d);
 // `banner` is set, then the day boxes of `days` consecutive days starting at
 // `first`. The readers are built once, so every index is read once. Returns
 // false with `err` set when the file cannot be read.
-bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner,
-                  bool help, CONSOLE& con, std::string& err);
+bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner, bool help,
+                  CONSOLE& con, std::string& err);
 
 #endif  // CALDAT_SHOW_H_

@@ -29,9 +29,10 @@ class ShowTest : public testing::Test {
       src += "\"Slot " + std::to_string(i) + ": a text long enough to wrap onto a second row.\", ";
     src += "]\n";
     WriteFileBytes(tmp.Path("src.toml"), src);
-    ASSERT_EQ(RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("MERIDAX.DAT"))
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("MERIDAX.DAT"))
+            .status,
+        0);
     fs::copy_file(MERIDAX_BIN, tmp.Path("meridax"));
   }
   SCRATCH_DIR tmp;
@@ -51,18 +52,20 @@ TEST_F(ShowTest, SameBytesAsTheViewer) {
     }
   }
   // The banner and help screen too.
-  EXPECT_EQ(RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --banner --date 5-5-95", "\n").out,
-            RunShell(tmp.Path("meridax") + " /D:5-5-95", "\n").out);
+  EXPECT_EQ(
+      RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --banner --date 5-5-95", "\n").out,
+      RunShell(tmp.Path("meridax") + " /D:5-5-95", "\n").out);
   EXPECT_EQ(RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --help-screen").out,
             RunShell(tmp.Path("meridax") + " /?").out);
 }
 
 TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
-  const SHELL_RESULT show =
-      RunShell("LC_ALL=C " + kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --date 12-28-1991 --days 7");
+  const SHELL_RESULT show = RunShell("LC_ALL=C " + kCaldat + " show " + tmp.Path("MERIDAX.DAT") +
+                                     " --date 12-28-1991 --days 7");
   ASSERT_EQ(show.status, 0) << show.err;
   std::string expected;
-  for (const char* d : {"12-28-91", "12-29-91", "12-30-91", "12-31-91", "1-1-92", "1-2-92", "1-3-92"})
+  for (const char* d :
+       {"12-28-91", "12-29-91", "12-30-91", "12-31-91", "1-1-92", "1-2-92", "1-3-92"})
     expected += RunShell("LC_ALL=C " + tmp.Path("meridax") + " /Q /D:" + d).out;
   EXPECT_EQ(show.out, expected);
   EXPECT_NE(show.out.find("Tuesday December 31, 1991"), std::string::npos);
@@ -71,7 +74,8 @@ TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
 }
 
 TEST_F(ShowTest, BadDateIsAUsageError) {
-  const SHELL_RESULT r = RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --date 2-30-1992");
+  const SHELL_RESULT r =
+      RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --date 2-30-1992");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("'2-30-1992' is not a valid date"), std::string::npos) << r.err;
   const SHELL_RESULT missing = RunShell(kCaldat + " show " + tmp.Path("nope.dat"));

@@ -1,10 +1,11 @@
 #include "caldat/source.h"
 
+#include <toml++/toml.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <toml++/toml.h>
 
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
@@ -43,8 +44,7 @@ std::string ToCp437(const toml::node& node, const std::string& what) {
   return out;
 }
 
-const toml::array& AsArray(const toml::node& node, const std::string& what,
-                           const std::string& of) {
+const toml::array& AsArray(const toml::node& node, const std::string& what, const std::string& of) {
   const auto* a = node.as_array();
   if (a == nullptr) Fault(node, what + " must be an array of " + of);
   return *a;
@@ -81,8 +81,8 @@ std::vector<std::string> ToMessages(const toml::node& node) {
     Fault(node, "messages holds " + std::to_string(msgs.size()) + " entries; at most " +
                     std::to_string(kMaxIndexEntries) + " fit");
   if (TextBytes(msgs) > kMax16)
-    Fault(node, "messages take " + std::to_string(TextBytes(msgs)) +
-                    " bytes of text; at most 32767 fit");
+    Fault(node,
+          "messages take " + std::to_string(TextBytes(msgs)) + " bytes of text; at most 32767 fit");
   return msgs;
 }
 
@@ -270,7 +270,8 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
         break;
     }
     // An escape takes more columns than the character it stands for.
-    if (OutColumn - out_start > chars) Shifts.back().emplace_back(out_start, OutColumn - out_start - chars);
+    if (OutColumn - out_start > chars)
+      Shifts.back().emplace_back(out_start, OutColumn - out_start - chars);
     for (std::size_t k = i; k < i + len; ++k) {
       if (doc[k] == '\n') {
         ++line;
@@ -340,11 +341,21 @@ std::string Quote(const std::string& s) {
   for (const char ch : s) {
     const auto b = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (b < 0x20 || b == 0x7F) {
           char buf[8];
@@ -375,7 +386,8 @@ void PutList(std::string& out, const char* key, const std::vector<std::string>& 
 }  // namespace
 
 std::string FormatSource(const SOURCE& src) {
-  std::string out = "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
+  std::string out =
+      "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
   out += "notice = " + Quote(src.notice) + "\n";
   if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, false);
   if (src.months) PutList(out, "\nmonths", *src.months, false);
@@ -389,6 +401,8 @@ std::string FormatSource(const SOURCE& src) {
     }
     out += "]\n";
   }
-  if (src.days) PutList(out, "\n# One text per day of the year, slot 0 (1 January) first.\ndays", *src.days, true);
+  if (src.days)
+    PutList(out, "\n# One text per day of the year, slot 0 (1 January) first.\ndays", *src.days,
+            true);
   return out;
 }

@@ -40,15 +40,17 @@ TEST(SourceTest, ParsesEveryKey) {
   EXPECT_EQ(src.weekdays->at(3), "Wednesday");
   EXPECT_FALSE(src.months);
   EXPECT_EQ(*src.messages, (std::vector<std::string>{"a", "b\tc"}));
-  EXPECT_EQ(*src.banner, (std::vector<std::vector<std::string>>{{"\xC9\xCD\xBB", "two"}, {"three"}}));
+  EXPECT_EQ(*src.banner,
+            (std::vector<std::vector<std::string>>{{"\xC9\xCD\xBB", "two"}, {"three"}}));
   EXPECT_EQ(*src.days, (std::vector<std::string>{"na\x8bve", ""}));
 }
 
 TEST(SourceTest, LiteralStringsKeepTheirText) {
   SOURCE src;
   std::string err;
-  ASSERT_TRUE(ParseSource("days = ['a\\b\"c\u00e9', '''\nit's \"\"\"\\n'''', \"\"\"x\u00ef\"\"\"\"]\n",
-                          "lit.toml", src, err))
+  ASSERT_TRUE(
+      ParseSource("days = ['a\\b\"c\u00e9', '''\nit's \"\"\"\\n'''', \"\"\"x\u00ef\"\"\"\"]\n",
+                  "lit.toml", src, err))
       << err;
   EXPECT_EQ(*src.days, (std::vector<std::string>{"a\\b\"c\x82", "it's \"\"\"\\n'", "x\x8b\""}));
 }
@@ -122,15 +124,14 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
 }
 
 TEST(SourceTest, LimitsThatStillFit) {
-  for (const std::string& doc : std::vector<std::string>{"notice = \"" + std::string(127, 'x') + "\"\n",
-        "days = [\"" + std::string(32766, 'x') + "\"]\n",
-        "days = [" + Repeat("\"d\"", 366) + "]\n",
-        "messages = [" + Repeat("\"\"", 5461) + "]\n",
-        "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
-        "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
-        "notice = \"\"\"\u00e9\"\"\"\"\n",
-        "notice = \"a\\\"\u00e9\"\n",
-        "notice = '\u00e9'  # caf\u00e9\n"}) {
+  for (const std::string& doc : std::vector<std::string>{
+           "notice = \"" + std::string(127, 'x') + "\"\n",
+           "days = [\"" + std::string(32766, 'x') + "\"]\n",
+           "days = [" + Repeat("\"d\"", 366) + "]\n", "messages = [" + Repeat("\"\"", 5461) + "]\n",
+           "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
+           "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
+           "notice = \"\"\"\u00e9\"\"\"\"\n", "notice = \"a\\\"\u00e9\"\n",
+           "notice = '\u00e9'  # caf\u00e9\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }
 }

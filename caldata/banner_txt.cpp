@@ -40,16 +40,16 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   // block and every line must begin below section offset 32,768.
   const std::int32_t text_start = 2 + 2 * NumPages + TXT_NDX::kSize * NumTxts;
   std::int32_t last_len = 0;
-  if (LastCell != nullptr)
-    last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
-  if (2 * NumPages > kMax16 || TXT_NDX::kSize * NumTxts > kMax16 ||
-      TotalTxtSize > kMax16 || text_start + TotalTxtSize - last_len > kMax16) {
+  if (LastCell != nullptr) last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
+  if (2 * NumPages > kMax16 || TXT_NDX::kSize * NumTxts > kMax16 || TotalTxtSize > kMax16 ||
+      text_start + TotalTxtSize - last_len > kMax16) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
   const auto pages = static_cast<std::size_t>(NumPages);
   const auto lines = static_cast<std::size_t>(NumTxts);
-  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(TotalTxtSize) + 1]);
+  std::unique_ptr<char[]> block(
+      new (std::nothrow) char[static_cast<std::size_t>(TotalTxtSize) + 1]);
   BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[lines + 1]);
   NumLines.reset(new (std::nothrow) std::int16_t[pages + 1]);
   std::unique_ptr<std::uint8_t[]> raw_lines(new (std::nothrow) std::uint8_t[2 * pages + 1]);
@@ -84,8 +84,8 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
       container.PutData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, 2, raw_lines.get(),
                         static_cast<std::int16_t>(2 * NumPages)) != CAL_OK ||
-      caldata_detail::WriteIndex(container, SECT_BANNER_TXT, 2 + 2 * NumPages,
-                                 BannerTxtNdx.get(), NumTxts) != CAL_OK ||
+      caldata_detail::WriteIndex(container, SECT_BANNER_TXT, 2 + 2 * NumPages, BannerTxtNdx.get(),
+                                 NumTxts) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, text_start, block.get(),
                         static_cast<std::int16_t>(TotalTxtSize)) != CAL_OK)
     return CAL_ERR;
@@ -145,11 +145,11 @@ const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
     if (!BannerTxtNdx) return nullptr;
     NumNdx = m;
   }
-  if (PageNum < 0 || PageNum >= GetNumPages() || LineNum < 0 ||
-      LineNum >= GetNumLines(PageNum))
+  if (PageNum < 0 || PageNum >= GetNumPages() || LineNum < 0 || LineNum >= GetNumLines(PageNum))
     return nullptr;
   // The line counts may have loaded only after the index was sized.
   const std::int32_t k = FirstLine[static_cast<std::size_t>(PageNum)] + LineNum;
   if (k >= NumNdx) return nullptr;
-  return caldata_detail::ReadText(container, SECT_BANNER_TXT, BannerTxtNdx[static_cast<std::size_t>(k)], pbuf, lbuf);
+  return caldata_detail::ReadText(container, SECT_BANNER_TXT,
+                                  BannerTxtNdx[static_cast<std::size_t>(k)], pbuf, lbuf);
 }

@@ -25,8 +25,11 @@ TEST(BannerTxtTest, ThreeLinesOnTwoPagesMakeThirtyOneBytes) {
   const std::string bytes = ReadFileBytes(path);
   EXPECT_EQ(bytes.substr(132 + 32, 8), "\x28\x01\0\0\x1f\0\0\0"s);
   EXPECT_EQ(bytes.substr(296),
-            "\x02\0" "\x02\0\x01\0"
-            "\x18\0\0\0\x03\0" "\x1b\0\0\0\x02\0" "\x1d\0\0\0\x02\0"
+            "\x02\0"
+            "\x02\0\x01\0"
+            "\x18\0\0\0\x03\0"
+            "\x1b\0\0\0\x02\0"
+            "\x1d\0\0\0\x02\0"
             "AB\0C\0D\0"s);
 
   CAL_DATA rd(path.c_str(), CAL_READ);
@@ -103,13 +106,33 @@ TEST(BannerTxtTest, DamagedTablesReadSafely) {
     std::int16_t lines0;
   };
   for (const CASE& c : {
-           CASE{"\xff\xff"s, 0, 0},                                      // negative pages
-           CASE{"\x01\0" "\xfe\xff"s, 1, 0},                            // negative lines
-           CASE{"\x02\0" "\x88\x13\x88\x13"s, 2, 0},                  // 10,000 lines in all
-           CASE{"\x01\0" "\x05\0" "\x0a\0\0\0\x02\0" "A\0"s, 1, 5},     // more lines than entries
-           CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\x03\0" "A\0"s, 1, 1},     // len past the section
-           CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\x02\0" "AB"s, 1, 1},      // no terminator
-           CASE{"\x01\0" "\x01\0" "\x0a\0\0\0\0\0" "A\0"s, 1, 1},       // len 0
+           CASE{"\xff\xff"s, 0, 0},  // negative pages
+           CASE{"\x01\0"
+                "\xfe\xff"s,
+                1, 0},  // negative lines
+           CASE{"\x02\0"
+                "\x88\x13\x88\x13"s,
+                2, 0},  // 10,000 lines in all
+           CASE{"\x01\0"
+                "\x05\0"
+                "\x0a\0\0\0\x02\0"
+                "A\0"s,
+                1, 5},  // more lines than entries
+           CASE{"\x01\0"
+                "\x01\0"
+                "\x0a\0\0\0\x03\0"
+                "A\0"s,
+                1, 1},  // len past the section
+           CASE{"\x01\0"
+                "\x01\0"
+                "\x0a\0\0\0\x02\0"
+                "AB"s,
+                1, 1},  // no terminator
+           CASE{"\x01\0"
+                "\x01\0"
+                "\x0a\0\0\0\0\0"
+                "A\0"s,
+                1, 1},  // len 0
        }) {
     WriteFileBytes(tmp.Path("d.dat"), FileWithSection(4, c.section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);

@@ -70,14 +70,12 @@ CAL_DATA::~CAL_DATA() {
 }
 
 std::int16_t CAL_DATA::InitSection(std::int16_t section, std::int32_t len) {
-  if (f == nullptr || !CreateMode || section < 0 ||
-      section >= CAL_NUM_SECTIONS || len < 0)
+  if (f == nullptr || !CreateMode || section < 0 || section >= CAL_NUM_SECTIONS || len < 0)
     return CAL_ERR;
   SECTION_NDX& e = hdr.SectionNdx[section];
   std::int32_t start = e.offset;
   if (start != 0) {
-    if (static_cast<std::int64_t>(e.offset) + e.len != hdr.EndOfFileOffset)
-      return CAL_ERR;
+    if (static_cast<std::int64_t>(e.offset) + e.len != hdr.EndOfFileOffset) return CAL_ERR;
   } else {
     start = hdr.EndOfFileOffset;
   }
@@ -89,10 +87,8 @@ std::int16_t CAL_DATA::InitSection(std::int16_t section, std::int32_t len) {
   return CAL_OK;
 }
 
-bool CAL_DATA::SeekInSection(std::int16_t section, std::int32_t offset,
-                             std::int16_t len) {
-  if (f == nullptr || section < 0 || section >= CAL_NUM_SECTIONS ||
-      offset < 0 || len < 0)
+bool CAL_DATA::SeekInSection(std::int16_t section, std::int32_t offset, std::int16_t len) {
+  if (f == nullptr || section < 0 || section >= CAL_NUM_SECTIONS || offset < 0 || len < 0)
     return false;
   const SECTION_NDX& e = hdr.SectionNdx[section];
   if (static_cast<std::int64_t>(offset) + len > e.len) return false;
@@ -101,8 +97,8 @@ bool CAL_DATA::SeekInSection(std::int16_t section, std::int32_t offset,
   return std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
 }
 
-std::int16_t CAL_DATA::PutData(std::int16_t section, std::int32_t offset,
-                               const void* buf, std::int16_t len) {
+std::int16_t CAL_DATA::PutData(std::int16_t section, std::int32_t offset, const void* buf,
+                               std::int16_t len) {
   if (!CreateMode || !SeekInSection(section, offset, len)) return CAL_ERR;
   const auto n = static_cast<std::size_t>(len);
   if (n != 0 && std::fwrite(buf, 1, n, f) != n) return CAL_ERR;
@@ -128,10 +124,9 @@ std::int16_t CAL_DATA::BldHdr(const char* CopyrightNotice) {
   return flushed ? CAL_OK : CAL_ERR;
 }
 
-std::int16_t CAL_DATA::GetData(std::int16_t section, std::int32_t offset,
-                               void* buf, std::int16_t len) {
-  if (CreateMode || section < 0 || section >= CAL_NUM_SECTIONS)
-    return CAL_ERR;
+std::int16_t CAL_DATA::GetData(std::int16_t section, std::int32_t offset, void* buf,
+                               std::int16_t len) {
+  if (CreateMode || section < 0 || section >= CAL_NUM_SECTIONS) return CAL_ERR;
   if (hdr.SectionNdx[section].offset == 0) return CAL_ERR;
   if (!SeekInSection(section, offset, len)) return CAL_ERR;
   const auto n = static_cast<std::size_t>(len);

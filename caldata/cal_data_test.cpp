@@ -18,9 +18,9 @@ TEST(CalDataTest, EmptyContainerWritesBareHeader) {
   const std::string bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 296u);
   EXPECT_EQ(bytes[0], '\0');
-  EXPECT_EQ(bytes.substr(128, 4), "\0\0\0\0"s);            // Version
+  EXPECT_EQ(bytes.substr(128, 4), "\0\0\0\0"s);               // Version
   EXPECT_EQ(bytes.substr(132, 160), std::string(160, '\0'));  // section table
-  EXPECT_EQ(bytes.substr(292, 4), "\x28\x01\0\0"s);       // 296
+  EXPECT_EQ(bytes.substr(292, 4), "\x28\x01\0\0"s);           // 296
 }
 
 TEST(CalDataTest, PlacesSectionsEndToEnd) {
@@ -60,12 +60,10 @@ TEST(CalDataTest, WritesAndReadsAreBoundedBySection) {
       std::int16_t len;
       std::int16_t result;
     };
-    for (const CASE& c : {CASE{1, 0, 4, CAL_OK}, CASE{1, 2, 2, CAL_OK},
-                          CASE{1, 2, 3, CAL_ERR}, CASE{1, 4, 0, CAL_OK},
-                          CASE{1, 5, 0, CAL_ERR}, CASE{1, -1, 1, CAL_ERR},
-                          CASE{1, 0, -1, CAL_ERR}, CASE{0, 0, 1, CAL_ERR},
-                          CASE{0, 0, 0, CAL_OK}, CASE{20, 0, 0, CAL_ERR},
-                          CASE{1, INT32_MAX, 1, CAL_ERR}})
+    for (const CASE& c : {CASE{1, 0, 4, CAL_OK}, CASE{1, 2, 2, CAL_OK}, CASE{1, 2, 3, CAL_ERR},
+                          CASE{1, 4, 0, CAL_OK}, CASE{1, 5, 0, CAL_ERR}, CASE{1, -1, 1, CAL_ERR},
+                          CASE{1, 0, -1, CAL_ERR}, CASE{0, 0, 1, CAL_ERR}, CASE{0, 0, 0, CAL_OK},
+                          CASE{20, 0, 0, CAL_ERR}, CASE{1, INT32_MAX, 1, CAL_ERR}})
       EXPECT_EQ(cd.PutData(c.section, c.offset, "WXYZ", c.len), c.result)
           << c.section << " " << c.offset << " " << c.len;
     ASSERT_EQ(cd.PutData(1, 0, "abcd", 4), CAL_OK);
@@ -95,7 +93,7 @@ TEST(CalDataTest, AbsentSectionFailsEvenWithLength) {
   SCRATCH_DIR tmp;
   const std::string path = tmp.Path("a.dat");
   std::string bytes(300, '\0');
-  bytes[136 + 8 * 3] = 4;  // section 3: offset 0, len 4
+  bytes[136 + 8 * 3] = 4;       // section 3: offset 0, len 4
   bytes[132 + 8 * 2] = '\x28';  // section 2: offset 296, len 4
   bytes[133 + 8 * 2] = '\x01';
   bytes[136 + 8 * 2] = 4;

@@ -31,8 +31,7 @@ std::int16_t CAL_TXT::PutCalTxt(const char* txt) {
   e.offset = NDX_SIZE + TotalTxtSize;
   e.len = len;
   TotalTxtSize += len;
-  if (container.InitSection(SECT_CAL_TXT, NDX_SIZE + TotalTxtSize) != CAL_OK)
-    return CAL_ERR;
+  if (container.InitSection(SECT_CAL_TXT, NDX_SIZE + TotalTxtSize) != CAL_OK) return CAL_ERR;
   if (caldata_detail::WriteIndex(container, SECT_CAL_TXT, TXT_NDX::kSize * n, &e, 1) != CAL_OK ||
       container.PutData(SECT_CAL_TXT, e.offset, txt, len) != CAL_OK)
     return CAL_ERR;

@@ -24,7 +24,7 @@ TEST(CalTxtTest, TextsGrowTheSectionAtTheEnd) {
   const std::string bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 2496u);
   EXPECT_EQ(bytes.substr(132 + 24, 8), "\x28\x01\0\0\x98\x08\0\0"s);
-  EXPECT_EQ(bytes.substr(292, 4), "\xc0\x09\0\0"s);     // 2496
+  EXPECT_EQ(bytes.substr(292, 4), "\xc0\x09\0\0"s);        // 2496
   EXPECT_EQ(bytes.substr(296, 6), "\x94\x08\0\0\x03\0"s);  // slot 0 = (2196, 3)
   EXPECT_EQ(bytes.substr(302, 6), "\x97\x08\0\0\x01\0"s);  // slot 1 = (2199, 1)
   EXPECT_EQ(bytes.substr(308, 6 * 364), std::string(6 * 364, '\0'));
@@ -54,8 +54,7 @@ TEST(CalTxtTest, FullYearRoundTrip) {
   }
   CAL_DATA rd(path.c_str(), CAL_READ);
   CAL_TXT ct(rd);
-  for (std::int16_t i = 365; i >= 0; --i)
-    EXPECT_EQ(ct.GetCalTxt(i), "day " + std::to_string(i));
+  for (std::int16_t i = 365; i >= 0; --i) EXPECT_EQ(ct.GetCalTxt(i), "day " + std::to_string(i));
 }
 
 TEST(CalTxtTest, RefusesAfterAnotherSectionFollows) {
@@ -100,10 +99,10 @@ TEST(CalTxtTest, DamagedEntriesReadAsNull) {
     ASSERT_EQ(cd.BldHdr(""), CAL_OK);
   }
   std::string bytes = ReadFileBytes(path);
-  bytes.replace(296 + 0 * 6 + 4, 2, "\xff\xff"s);       // slot 0: negative len
-  bytes.replace(296 + 1 * 6, 4, "\xff\xff\xff\xff"s);   // slot 1: negative offset
-  bytes.replace(296 + 2 * 6 + 4, 2, "\x03\0"s);         // slot 2: cut before its NUL
-  bytes.replace(296 + 3 * 6 + 4, 2, "\xff\x7f"s);       // slot 3: past the section
+  bytes.replace(296 + 0 * 6 + 4, 2, "\xff\xff"s);      // slot 0: negative len
+  bytes.replace(296 + 1 * 6, 4, "\xff\xff\xff\xff"s);  // slot 1: negative offset
+  bytes.replace(296 + 2 * 6 + 4, 2, "\x03\0"s);        // slot 2: cut before its NUL
+  bytes.replace(296 + 3 * 6 + 4, 2, "\xff\x7f"s);      // slot 3: past the section
   WriteFileBytes(path, bytes);
   CAL_DATA rd(path.c_str(), CAL_READ);
   CAL_TXT ct(rd);

@@ -115,8 +115,8 @@ class CAL_DATA {
   std::int16_t InitSection(std::int16_t section, std::int32_t len);
   // Writes `len` bytes of `buf` at section-relative `offset`; fails when
   // offset + len passes the section's recorded length.
-  std::int16_t PutData(std::int16_t section, std::int32_t offset,
-                       const void* buf, std::int16_t len);
+  std::int16_t PutData(std::int16_t section, std::int32_t offset, const void* buf,
+                       std::int16_t len);
   // Stores the notice (at most 127 characters), writes the header and closes
   // the file. On failure the file stays open and the call may be repeated.
   std::int16_t BldHdr(const char* CopyrightNotice);
@@ -127,8 +127,7 @@ class CAL_DATA {
   // `buf`. Fails when the section is absent, when offset + len passes its
   // recorded length, or when the file ends early; `buf` may then be partly
   // written.
-  std::int16_t GetData(std::int16_t section, std::int32_t offset, void* buf,
-                       std::int16_t len);
+  std::int16_t GetData(std::int16_t section, std::int32_t offset, void* buf, std::int16_t len);
 
   std::int16_t NoFile;  // 0 when open and usable, 255 when opening failed
   std::string fname;    // the path as given
@@ -137,8 +136,7 @@ class CAL_DATA {
 
  private:
   // Checks the arguments common to PutData and GetData and seeks the stream.
-  bool SeekInSection(std::int16_t section, std::int32_t offset,
-                     std::int16_t len);
+  bool SeekInSection(std::int16_t section, std::int32_t offset, std::int16_t len);
   bool CreateMode;
 };
 
@@ -154,11 +152,10 @@ class CAL_DATA {
 // writes the whole section. Reading: the first request loads the whole block;
 // returned names stay valid for the object's life.
 namespace caldata_detail {
-std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
-                     int n, const char* name);
-const char* GetName(CAL_DATA& container, std::int16_t section,
-                    std::unique_ptr<char[]>& buf, char** names, int n,
-                    std::int16_t num);
+std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, int n,
+                     const char* name);
+const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<char[]>& buf,
+                    char** names, int n, std::int16_t num);
 void FreeNames(const std::unique_ptr<char[]>& buf, char** names, int n);
 }  // namespace caldata_detail
 

@@ -32,10 +32,9 @@ inline std::int16_t GetLE16(const std::uint8_t* src) {
 
 // Returns the signed 32-bit value stored in the four bytes at `src`.
 inline std::int32_t GetLE32(const std::uint8_t* src) {
-  const std::uint32_t u = static_cast<std::uint32_t>(src[0]) |
-                          (static_cast<std::uint32_t>(src[1]) << 8) |
-                          (static_cast<std::uint32_t>(src[2]) << 16) |
-                          (static_cast<std::uint32_t>(src[3]) << 24);
+  const std::uint32_t u =
+      static_cast<std::uint32_t>(src[0]) | (static_cast<std::uint32_t>(src[1]) << 8) |
+      (static_cast<std::uint32_t>(src[2]) << 16) | (static_cast<std::uint32_t>(src[3]) << 24);
   return static_cast<std::int32_t>(u);
 }
 

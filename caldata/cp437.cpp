@@ -94,8 +94,7 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   return ok ? n : 1;
 }
 
-bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad,
-                 std::size_t& bad_pos) {
+bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad, std::size_t& bad_pos) {
   out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {

@@ -32,7 +32,6 @@ std::string Cp437ToUtf8(std::string_view s);
 // code page 437 form, or a malformed sequence, returns false and sets `bad` to
 // the code point (0xFFFD for a malformed one) and `bad_pos` to its byte offset
 // in `s`.
-bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad,
-                 std::size_t& bad_pos);
+bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad, std::size_t& bad_pos);
 
 #endif  // CALDATA_CP437_H_

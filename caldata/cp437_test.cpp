@@ -7,11 +7,10 @@ TEST(Cp437Test, KnownGlyphs) {
     unsigned char byte;
     char32_t cp;
   };
-  for (const CASE& c : {CASE{0x41, U'A'}, CASE{0x82, U'é'}, CASE{0x87, U'ç'},
-                        CASE{0x8B, U'ï'}, CASE{0xB3, U'│'}, CASE{0xC4, U'─'},
-                        CASE{0xDA, U'┌'}, CASE{0xBF, U'┐'}, CASE{0xC0, U'└'},
-                        CASE{0xD9, U'┘'}, CASE{0xDB, U'█'}, CASE{0xE1, U'ß'},
-                        CASE{0xFF, U'\u00A0'}}) {
+  for (const CASE& c :
+       {CASE{0x41, U'A'}, CASE{0x82, U'é'}, CASE{0x87, U'ç'}, CASE{0x8B, U'ï'}, CASE{0xB3, U'│'},
+        CASE{0xC4, U'─'}, CASE{0xDA, U'┌'}, CASE{0xBF, U'┐'}, CASE{0xC0, U'└'}, CASE{0xD9, U'┘'},
+        CASE{0xDB, U'█'}, CASE{0xE1, U'ß'}, CASE{0xFF, U'\u00A0'}}) {
     EXPECT_EQ(Cp437ToUnicode(c.byte), c.cp) << int{c.byte};
     EXPECT_EQ(UnicodeToCp437(c.cp), int{c.byte});
   }

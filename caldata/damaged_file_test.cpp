@@ -11,8 +11,7 @@
 
 namespace {
 
-void ExpectTextInBuffer(const char* t, const std::unique_ptr<char[]>& pbuf,
-                        std::int16_t lbuf) {
+void ExpectTextInBuffer(const char* t, const std::unique_ptr<char[]>& pbuf, std::int16_t lbuf) {
   if (t == nullptr) return;
   ASSERT_EQ(t, pbuf.get());
   ASSERT_LT(std::strlen(t), static_cast<std::size_t>(lbuf));
@@ -57,8 +56,8 @@ void ReadAll(const std::string& path) {
 TEST(DamagedFileTest, TruncatedAndFlippedCopiesReadSafely) {
   SCRATCH_DIR tmp;
   SAMPLE_DATA data;
-  data.messages = {"usage", "one", "two", "three", "four", "five",
-                   "six",   "seven", "eight", "no text today"};
+  data.messages = {"usage", "one", "two",   "three", "four",
+                   "five",  "six", "seven", "eight", "no text today"};
   data.banner = {{"Title", "Press Enter"}, {"Second page"}};
   data.days = {"First day", "Second day", "", "Fourth day"};
   const std::string good_path = tmp.Path("good.dat");

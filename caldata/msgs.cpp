@@ -23,8 +23,7 @@ std::int16_t MSGS::PutMsg(const char* msg) {
     if (NumMsgs >= kMax16 ||
         l > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - TotalMsgSize))
       return CAL_ERR;
-    if (caldata_detail::AppendCell(FirstCell, LastCell, msg) == nullptr)
-      return CAL_ERR;
+    if (caldata_detail::AppendCell(FirstCell, LastCell, msg) == nullptr) return CAL_ERR;
     ++NumMsgs;
     TotalMsgSize += static_cast<std::int32_t>(l);
     return CAL_OK;
@@ -36,7 +35,8 @@ std::int16_t MSGS::PutMsg(const char* msg) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
-  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(TotalMsgSize) + 1]);
+  std::unique_ptr<char[]> block(
+      new (std::nothrow) char[static_cast<std::size_t>(TotalMsgSize) + 1]);
   MsgNdx.reset(new (std::nothrow) MSG_NDX[static_cast<std::size_t>(NumMsgs) + 1]);
   if (!block || !MsgNdx) {
     caldata_detail::FreeCells(FirstCell, LastCell);
@@ -76,5 +76,6 @@ const char* MSGS::GetMsg(std::int16_t MsgNum) {
     NumMsgs = n;
   }
   if (MsgNum < 0 || MsgNum >= NumMsgs) return nullptr;
-  return caldata_detail::ReadText(container, SECT_MSGS, MsgNdx[static_cast<std::size_t>(MsgNum)], pbuf, lbuf);
+  return caldata_detail::ReadText(container, SECT_MSGS, MsgNdx[static_cast<std::size_t>(MsgNum)],
+                                  pbuf, lbuf);
 }

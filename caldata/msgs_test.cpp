@@ -23,7 +23,10 @@ TEST(MsgsTest, TwoMessagesMakeNineteenBytes) {
   const std::string bytes = ReadFileBytes(path);
   EXPECT_EQ(bytes.substr(132 + 16, 8), "\x28\x01\0\0\x13\0\0\0"s);
   EXPECT_EQ(bytes.substr(296),
-            "\x02\0" "\x0e\0\0\0\x02\0" "\x10\0\0\0\x03\0" "A\0BC\0"s);
+            "\x02\0"
+            "\x0e\0\0\0\x02\0"
+            "\x10\0\0\0\x03\0"
+            "A\0BC\0"s);
 
   CAL_DATA rd(path.c_str(), CAL_READ);
   MSGS msgs(rd);
@@ -36,8 +39,8 @@ TEST(MsgsTest, TwoMessagesMakeNineteenBytes) {
   EXPECT_STREQ(m1, "BC");
   EXPECT_EQ(msgs.lbuf, 3);
   EXPECT_STREQ(msgs.GetMsg(0), "A");
-  EXPECT_EQ(msgs.lbuf, 3);       // the buffer only grows
-  EXPECT_STREQ(m1, "A");         // and is shared by every result
+  EXPECT_EQ(msgs.lbuf, 3);  // the buffer only grows
+  EXPECT_STREQ(m1, "A");    // and is shared by every result
   EXPECT_EQ(msgs.GetMsg(-1), nullptr);
 }
 
@@ -80,20 +83,36 @@ TEST(MsgsTest, OversizedTableFailsWithoutWriting) {
 
 TEST(MsgsTest, DamagedEntriesReadAsNull) {
   SCRATCH_DIR tmp;
-  for (const std::string& section :
-       {"\x01\0" "\x08\0\0\0\xff\xff" "A\0"s,      // negative len
-        "\x01\0" "\x08\0\0\0\0\0" "A\0"s,          // len 0
-        "\x01\0" "\xf8\xff\xff\xff\x02\0" "A\0"s,  // negative offset
-        "\x01\0" "\x08\0\0\0\x02\0" "AB"s,         // no terminator
-        "\x01\0" "\x08\0\0\0\x09\0" "A\0"s,        // past the section
-        "\xff\x7f" "\x08\0\0\0\x02\0" "A\0"s,      // count larger than the file
-        "\xfe\xff" "\x08\0\0\0\x02\0" "A\0"s}) {   // negative count
+  for (const std::string& section : {"\x01\0"
+                                     "\x08\0\0\0\xff\xff"
+                                     "A\0"s,  // negative len
+                                     "\x01\0"
+                                     "\x08\0\0\0\0\0"
+                                     "A\0"s,  // len 0
+                                     "\x01\0"
+                                     "\xf8\xff\xff\xff\x02\0"
+                                     "A\0"s,  // negative offset
+                                     "\x01\0"
+                                     "\x08\0\0\0\x02\0"
+                                     "AB"s,  // no terminator
+                                     "\x01\0"
+                                     "\x08\0\0\0\x09\0"
+                                     "A\0"s,  // past the section
+                                     "\xff\x7f"
+                                     "\x08\0\0\0\x02\0"
+                                     "A\0"s,  // count larger than the file
+                                     "\xfe\xff"
+                                     "\x08\0\0\0\x02\0"
+                                     "A\0"s}) {  // negative count
     WriteFileBytes(tmp.Path("d.dat"), FileWithSection(2, section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);
     MSGS msgs(rd);
     EXPECT_EQ(msgs.GetMsg(0), nullptr);
   }
-  WriteFileBytes(tmp.Path("g.dat"), FileWithSection(2, "\x01\0" "\x08\0\0\0\x02\0" "A\0"s));
+  WriteFileBytes(tmp.Path("g.dat"), FileWithSection(2,
+                                                    "\x01\0"
+                                                    "\x08\0\0\0\x02\0"
+                                                    "A\0"s));
   CAL_DATA rd(tmp.Path("g.dat").c_str(), CAL_READ);
   MSGS msgs(rd);
   EXPECT_STREQ(msgs.GetMsg(0), "A");

@@ -20,8 +20,8 @@ void ReleasePending(char** names, int n) {
 
 }  // namespace
 
-std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
-                     int n, const char* name) {
+std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, int n,
+                     const char* name) {
   if (name != nullptr) {
     int i = 0;
     while (names[i] != nullptr) ++i;
@@ -39,8 +39,7 @@ std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
     else
       total += std::strlen(names[i]) + 1;
   }
-  if (!complete ||
-      total > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+  if (!complete || total > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     ReleasePending(names, n);
     return CAL_ERR;
   }
@@ -65,9 +64,8 @@ std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
   return container.PutData(section, 2, block.get(), l);
 }
 
-const char* GetName(CAL_DATA& container, std::int16_t section,
-                    std::unique_ptr<char[]>& buf, char** names, int n,
-                    std::int16_t num) {
+const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<char[]>& buf,
+                    char** names, int n, std::int16_t num) {
   if (num < 0 || num >= n) return nullptr;
   if (!buf) {
     ReleasePending(names, n);
@@ -110,8 +108,7 @@ std::int16_t DAYS_OF_WEEK::PutDayOfWeek(const char* day) {
 }
 
 const char* DAYS_OF_WEEK::GetDay(std::int16_t DayNum) {
-  return caldata_detail::GetName(container, SECT_DAYS_OF_WEEK, buf, DayNames, N,
-                                 DayNum);
+  return caldata_detail::GetName(container, SECT_DAYS_OF_WEEK, buf, DayNames, N, DayNum);
 }
 
 MONTH_NAMES::MONTH_NAMES(CAL_DATA& c) : container(c), MonthNames() {}
@@ -119,11 +116,9 @@ MONTH_NAMES::~MONTH_NAMES() { caldata_detail::FreeNames(buf, MonthNames, N); }
 
 std::int16_t MONTH_NAMES::PutMonthName(const char* MonthName) {
   if (buf) return CAL_ERR;
-  return caldata_detail::PutName(container, SECT_MONTH_NAMES, MonthNames, N,
-                                 MonthName);
+  return caldata_detail::PutName(container, SECT_MONTH_NAMES, MonthNames, N, MonthName);
 }
 
 const char* MONTH_NAMES::GetMonthName(std::int16_t MonthNum) {
-  return caldata_detail::GetName(container, SECT_MONTH_NAMES, buf, MonthNames, N,
-                                 MonthNum);
+  return caldata_detail::GetName(container, SECT_MONTH_NAMES, buf, MonthNames, N, MonthNum);
 }

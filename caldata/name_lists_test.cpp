@@ -23,8 +23,7 @@ TEST(NameListsTest, SevenShortNamesMakeThirtyBytes) {
   const std::string bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 326u);
   EXPECT_EQ(bytes.substr(132, 8), "\x28\x01\0\0\x1e\0\0\0"s);  // at 296, 30 bytes
-  EXPECT_EQ(bytes.substr(296),
-            "\x1c\0Sun\0Mon\0Tue\0Wed\0Thu\0Fri\0Sat\0"s);
+  EXPECT_EQ(bytes.substr(296), "\x1c\0Sun\0Mon\0Tue\0Wed\0Thu\0Fri\0Sat\0"s);
 
   CAL_DATA rd(path.c_str(), CAL_READ);
   DAYS_OF_WEEK days(rd);
@@ -41,7 +40,7 @@ TEST(NameListsTest, SevenShortNamesMakeThirtyBytes) {
 TEST(NameListsTest, MonthsRoundTripWithEmptyName) {
   SCRATCH_DIR tmp;
   const std::string path = tmp.Path("m.dat");
-  const char* names[] = {"Jan", "", "Mär", "Apr", "May", "Jun",
+  const char* names[] = {"Jan", "",    "Mär", "Apr", "May", "Jun",
                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   {
     CAL_DATA cd(path.c_str(), CAL_CREATE);
@@ -86,12 +85,11 @@ TEST(NameListsTest, SealingTooFewOrTooLongNamesFails) {
 
 TEST(NameListsTest, DamagedSectionsReadAsNull) {
   SCRATCH_DIR tmp;
-  for (const std::string& section :
-       {"\xff\xff"s,                                  // negative count
-        "\x05\0a\0b\0c"s,                             // too few terminators
-        "\x07\0abcdefg"s,                             // no terminator at all
-        "\x40\0Sun\0Mon\0"s,                          // count past the section
-        "\x06\0\0\0\0\0\0\0"s}) {                      // 6 bytes, 7 names
+  for (const std::string& section : {"\xff\xff"s,               // negative count
+                                     "\x05\0a\0b\0c"s,          // too few terminators
+                                     "\x07\0abcdefg"s,          // no terminator at all
+                                     "\x40\0Sun\0Mon\0"s,       // count past the section
+                                     "\x06\0\0\0\0\0\0\0"s}) {  // 6 bytes, 7 names
     WriteFileBytes(tmp.Path("d.dat"), FileWithSection(0, section));
     CAL_DATA rd(tmp.Path("d.dat").c_str(), CAL_READ);
     DAYS_OF_WEEK dw(rd);

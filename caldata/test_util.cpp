@@ -1,5 +1,7 @@
 #include "caldata/test_util.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,11 +9,8 @@
 
 #include "caldata/caldata.h"
 
-#include <sys/wait.h>
-
 SCRATCH_DIR::SCRATCH_DIR() {
-  std::string tmpl =
-      (std::filesystem::temp_directory_path() / "meridax-test-XXXXXX").string();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "meridax-test-XXXXXX").string();
   if (mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
 }
 
@@ -20,9 +19,7 @@ SCRATCH_DIR::~SCRATCH_DIR() {
   if (!dir.empty()) std::filesystem::remove_all(dir, ec);
 }
 
-std::string SCRATCH_DIR::Path(const std::string& name) const {
-  return dir + "/" + name;
-}
+std::string SCRATCH_DIR::Path(const std::string& name) const { return dir + "/" + name; }
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

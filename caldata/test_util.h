@@ -32,9 +32,9 @@ struct SAMPLE_DATA {
   std::string notice = "Sample notice";
   std::vector<std::string> weekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                        "Thursday", "Friday", "Saturday"};
-  std::vector<std::string> months = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+  std::vector<std::string> months = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
   std::vector<std::string> messages;
   std::vector<std::vector<std::string>> banner;
   std::vector<std::string> days;

@@ -15,19 +15,17 @@ namespace caldata_detail {
 // shrinking) to hold `ndx.len` bytes. Returns the text, or null when the entry
 // is implausible (len below 1, negative offset), the read fails or the text's
 // last byte is not its NUL; a text is never returned unterminated.
-const char* ReadText(CAL_DATA& container, std::int16_t section,
-                     const TXT_NDX& ndx, std::unique_ptr<char[]>& pbuf,
-                     std::int16_t& lbuf);
+const char* ReadText(CAL_DATA& container, std::int16_t section, const TXT_NDX& ndx,
+                     std::unique_ptr<char[]>& pbuf, std::int16_t& lbuf);
 
 // Reads an index of `n` entries at section-relative `offset`. Returns null
 // when it does not fit a 16-bit read or cannot be read.
-std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section,
-                                     std::int32_t offset, std::int32_t n);
+std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section, std::int32_t offset,
+                                     std::int32_t n);
 
 // Writes `n` index entries at section-relative `offset`.
-std::int16_t WriteIndex(CAL_DATA& container, std::int16_t section,
-                        std::int32_t offset, const TXT_NDX* ndx,
-                        std::int32_t n);
+std::int16_t WriteIndex(CAL_DATA& container, std::int16_t section, std::int32_t offset,
+                        const TXT_NDX* ndx, std::int32_t n);
 
 // Returns a fresh NUL-terminated copy of `s`, or null when out of memory.
 std::unique_ptr<char[]> CopyText(const char* s);

@@ -76,8 +76,9 @@ TEST(DamagedDataTest, ViewerAlwaysFinishesQuickly) {
   const char* args[] = {"/D:12-25-91", "/?", "", "/Q /D:2-29-2000"};
   for (std::size_t i = 0; i < copies.size(); ++i) {
     WriteFileBytes(tmp.Path("MERIDAX.DAT"), copies[i]);
-    const std::string cmd = "cd '" + tmp.Dir() + "' && LC_ALL=C.UTF-8 timeout -s KILL 1 ./meridax " +
-                            args[i % 4] + " </dev/null >/dev/null 2>&1";
+    const std::string cmd = "cd '" + tmp.Dir() +
+                            "' && LC_ALL=C.UTF-8 timeout -s KILL 1 ./meridax " + args[i % 4] +
+                            " </dev/null >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << "copy " << i;
     const int status = WEXITSTATUS(raw);

@@ -49,7 +49,8 @@ TEST(DataSetTest, TodaysBoxFromAFreshCopy) {
   // The viewer finds the shipped file beside itself and wraps every word in
   // at most eight rows.
   SCRATCH_DIR tmp;
-  const SHELL_RESULT cp = RunShell(std::string("cp ") + MERIDAX_BIN + " " + MERIDAX_DAT + " " + tmp.Dir());
+  const SHELL_RESULT cp =
+      RunShell(std::string("cp ") + MERIDAX_BIN + " " + MERIDAX_DAT + " " + tmp.Dir());
   ASSERT_EQ(cp.status, 0);
   for (const char* d : {"1-1-2023", "2-29-2024", "12-31-2024", "7-4-76"}) {
     const SHELL_RESULT r = RunShell("LC_ALL=C " + tmp.Path("meridax") + " /Q /D:" + d);

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 std::int16_t ComputeDateInfo(const date& ydm, DATE_INFO& dateinfo) {
   int DaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -19,7 +17,8 @@ std::int16_t ComputeDateInfo(const date& ydm, DATE_INFO& dateinfo) {
   dateinfo.mday = ydm.da_day;
   if (dateinfo.mday < 1 || dateinfo.mday > DaysInMonth[dateinfo.month]) return 255;
 
-  if (dateinfo.year < 100) dateinfo.year = static_cast<std::int16_t>(dateinfo.year + (dateinfo.year < 70 ? 2000 : 1900));
+  if (dateinfo.year < 100)
+    dateinfo.year = static_cast<std::int16_t>(dateinfo.year + (dateinfo.year < 70 ? 2000 : 1900));
 
   int yday = dateinfo.mday - 1;
   for (int m = 0; m < dateinfo.month; ++m) yday += DaysInMonth[m];
@@ -31,7 +30,8 @@ std::int16_t ComputeDateInfo(const date& ydm, DATE_INFO& dateinfo) {
   std::int16_t DayFactor = 3;
   const auto step = [&DayFactor](int by) {
     DayFactor = static_cast<std::int16_t>(DayFactor + by);
-    if (DayFactor > 28000 || DayFactor < -28000) DayFactor = static_cast<std::int16_t>(DayFactor % 7);
+    if (DayFactor > 28000 || DayFactor < -28000)
+      DayFactor = static_cast<std::int16_t>(DayFactor % 7);
   };
   if (dateinfo.year < 1992) {
     for (int y = 1991; y >= dateinfo.year; --y) step(IsLeapYear(y) ? -2 : -1);
@@ -52,8 +52,8 @@ std::int16_t ParseDateStr(const char* datestr, DATE_INFO& dateinfo) {
   const int MaxTokenLen[3] = {2, 2, 4};
 
   int state = 1;
-  int t = 0;       // token index
-  int len = 0;     // digits in the current token
+  int t = 0;    // token index
+  int len = 0;  // digits in the current token
   const char* p = datestr;
   while (state != 0) {
     const char c = *p;

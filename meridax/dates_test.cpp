@@ -74,12 +74,11 @@ TEST(ComputeDateInfoTest, KnownDates) {
   struct CASE {
     int y, m, d, yday, wday;
   };
-  for (const CASE& c : {CASE{1992, 1, 1, 0, 3}, CASE{1991, 12, 25, 358, 3},
-                        CASE{1976, 7, 4, 185, 0}, CASE{1992, 2, 29, 59, 6},
-                        CASE{1992, 3, 1, 60, 0}, CASE{1991, 3, 1, 59, 5},
-                        CASE{1992, 12, 31, 365, 4}, CASE{1989, 1, 1, 0, 0},
-                        CASE{1988, 1, 1, 0, 5}, CASE{1984, 1, 1, 0, 0},
-                        CASE{2001, 1, 1, 0, 1}, CASE{2000, 2, 29, 59, 2}}) {
+  for (const CASE& c :
+       {CASE{1992, 1, 1, 0, 3}, CASE{1991, 12, 25, 358, 3}, CASE{1976, 7, 4, 185, 0},
+        CASE{1992, 2, 29, 59, 6}, CASE{1992, 3, 1, 60, 0}, CASE{1991, 3, 1, 59, 5},
+        CASE{1992, 12, 31, 365, 4}, CASE{1989, 1, 1, 0, 0}, CASE{1988, 1, 1, 0, 5},
+        CASE{1984, 1, 1, 0, 0}, CASE{2001, 1, 1, 0, 1}, CASE{2000, 2, 29, 59, 2}}) {
     DATE_INFO di{};
     ASSERT_EQ(ComputeDateInfo(D(c.y, c.m, c.d), di), 0);
     EXPECT_EQ(di.yday, c.yday) << c.y << "-" << c.m << "-" << c.d;
@@ -91,10 +90,9 @@ TEST(ComputeDateInfoTest, RefusesInvalidDates) {
   struct CASE {
     int y, m, d;
   };
-  for (const CASE& c : {CASE{1991, 2, 29}, CASE{1900, 2, 29}, CASE{1991, 0, 1},
-                        CASE{1991, 13, 1}, CASE{1991, 1, 0}, CASE{1991, 1, 32},
-                        CASE{1991, 4, 31}, CASE{1991, -1, 1}, CASE{1991, 1, -5}, CASE{-1, 1, 1},
-                        CASE{-32768, 6, 1}}) {
+  for (const CASE& c : {CASE{1991, 2, 29}, CASE{1900, 2, 29}, CASE{1991, 0, 1}, CASE{1991, 13, 1},
+                        CASE{1991, 1, 0}, CASE{1991, 1, 32}, CASE{1991, 4, 31}, CASE{1991, -1, 1},
+                        CASE{1991, 1, -5}, CASE{-1, 1, 1}, CASE{-32768, 6, 1}}) {
     DATE_INFO di{};
     EXPECT_EQ(ComputeDateInfo(D(c.y, c.m, c.d), di), 255) << c.y << "-" << c.m << "-" << c.d;
   }
@@ -115,13 +113,12 @@ TEST(ParseDateStrTest, AcceptedForms) {
     const char* text;
     int year, month, mday;
   };
-  for (const CASE& c : {CASE{"12-25-1991", 1991, 11, 25}, CASE{"12/25/91", 1991, 11, 25},
-                        CASE{"12.25.91", 1991, 11, 25}, CASE{"01-01-1991", 1991, 0, 1},
-                        CASE{"1-5-2000", 2000, 0, 5}, CASE{"1/5-2000", 2000, 0, 5},
-                        CASE{"1-1-0012", 2012, 0, 1}, CASE{"2-29-00", 2000, 1, 29},
-                        CASE{"2-29-", 2000, 1, 29}, CASE{"12-25-", 2000, 11, 25},
-                        CASE{"12-25-1991 and more", 1991, 11, 25},
-                        CASE{"7-4-76", 1976, 6, 4}}) {
+  for (const CASE& c :
+       {CASE{"12-25-1991", 1991, 11, 25}, CASE{"12/25/91", 1991, 11, 25},
+        CASE{"12.25.91", 1991, 11, 25}, CASE{"01-01-1991", 1991, 0, 1},
+        CASE{"1-5-2000", 2000, 0, 5}, CASE{"1/5-2000", 2000, 0, 5}, CASE{"1-1-0012", 2012, 0, 1},
+        CASE{"2-29-00", 2000, 1, 29}, CASE{"2-29-", 2000, 1, 29}, CASE{"12-25-", 2000, 11, 25},
+        CASE{"12-25-1991 and more", 1991, 11, 25}, CASE{"7-4-76", 1976, 6, 4}}) {
     DATE_INFO di{};
     ASSERT_EQ(ParseDateStr(c.text, di), 0) << c.text;
     EXPECT_EQ(di.year, c.year) << c.text;
@@ -131,10 +128,13 @@ TEST(ParseDateStrTest, AcceptedForms) {
 }
 
 TEST(ParseDateStrTest, RefusedForms) {
-  for (const char* text : {"", "12-25", "-12-25", "12--91", "123-1-1991", "1-123-1991",
-                           "1-1-19911", "12-25-1991x", "12-25-1991\t", "12-25-1991-",
-                           " 12-25-1991", "12 -25-1991", "2-29-1900", "2-30-1992",
-                           "13-1-1991", "0-1-1991", "a-b-c", "12-25-19\xb9" "1", "12:25:91"}) {
+  for (const char* text :
+       {"", "12-25", "-12-25", "12--91", "123-1-1991", "1-123-1991", "1-1-19911", "12-25-1991x",
+        "12-25-1991\t", "12-25-1991-", " 12-25-1991", "12 -25-1991", "2-29-1900", "2-30-1992",
+        "13-1-1991", "0-1-1991", "a-b-c",
+        "12-25-19\xb9"
+        "1",
+        "12:25:91"}) {
     DATE_INFO di{};
     di.year = 4321;
     EXPECT_EQ(ParseDateStr(text, di), 255) << text;

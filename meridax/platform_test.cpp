@@ -14,14 +14,12 @@ TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
     const char* lang;
     bool utf8;
   };
-  for (const CASE& c : {CASE{nullptr, nullptr, nullptr, false},
-                        CASE{"C", nullptr, "en_US.UTF-8", false},
-                        CASE{"", nullptr, "en_US.UTF-8", true},
-                        CASE{nullptr, "C.UTF-8", "C", true},
-                        CASE{nullptr, nullptr, "de_DE.utf8@euro", true},
-                        CASE{nullptr, nullptr, "en_US.ISO-8859-1", false},
-                        CASE{"POSIX", "C.UTF-8", nullptr, false},
-                        CASE{nullptr, nullptr, "C.utf8", true}}) {
+  for (const CASE& c :
+       {CASE{nullptr, nullptr, nullptr, false}, CASE{"C", nullptr, "en_US.UTF-8", false},
+        CASE{"", nullptr, "en_US.UTF-8", true}, CASE{nullptr, "C.UTF-8", "C", true},
+        CASE{nullptr, nullptr, "de_DE.utf8@euro", true},
+        CASE{nullptr, nullptr, "en_US.ISO-8859-1", false}, CASE{"POSIX", "C.UTF-8", nullptr, false},
+        CASE{nullptr, nullptr, "C.utf8", true}}) {
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
     for (int i = 0; i < 3; ++i) {

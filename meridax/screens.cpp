@@ -84,8 +84,8 @@ void DspDayBox(CONSOLE& con, const char* dateline, const char* daytext) {
   con.Put('\n');
 }
 
-void DspDay(CONSOLE& con, DAYS_OF_WEEK& DaysOfWeek, MONTH_NAMES& MonthNames,
-            CAL_TXT& CalTxt, MSGS& msgs, const DATE_INFO& dateinfo) {
+void DspDay(CONSOLE& con, DAYS_OF_WEEK& DaysOfWeek, MONTH_NAMES& MonthNames, CAL_TXT& CalTxt,
+            MSGS& msgs, const DATE_INFO& dateinfo) {
   const std::string datestr = BuildDateLine(DaysOfWeek, MonthNames, dateinfo);
   const char* pbuf = CalTxt.GetCalTxt(dateinfo.yday);
   if (pbuf == nullptr) pbuf = msgs.GetMsg(9);

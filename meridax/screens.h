@@ -36,8 +36,8 @@ void DspDayBox(CONSOLE& con, const char* dateline, const char* daytext);
 
 // Prints the box for `dateinfo`: its date line and its day text, or message 9
 // when the day has none.
-void DspDay(CONSOLE& con, DAYS_OF_WEEK& DaysOfWeek, MONTH_NAMES& MonthNames,
-            CAL_TXT& CalTxt, MSGS& msgs, const DATE_INFO& dateinfo);
+void DspDay(CONSOLE& con, DAYS_OF_WEEK& DaysOfWeek, MONTH_NAMES& MonthNames, CAL_TXT& CalTxt,
+            MSGS& msgs, const DATE_INFO& dateinfo);
 
 // Prints every banner page, each line after a newline, and after each page
 // reads one character from the console's input and discards it.

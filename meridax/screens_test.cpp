@@ -48,7 +48,9 @@ TEST(PutStringTest, WrapTable) {
       {a44 + " b", 45, {a44 + " ", "b" + std::string(44, ' ')}},
       {a45 + "   ", 45, {a45}},
       {" " + a45 + "x", 45, {std::string(45, ' '), a45, "x" + std::string(44, ' ')}},
-      {std::string(60, 'w'), 45, {std::string(45, 'w'), std::string(15, 'w') + std::string(30, ' ')}},
+      {std::string(60, 'w'),
+       45,
+       {std::string(45, 'w'), std::string(15, 'w') + std::string(30, ' ')}},
       {"a  b", 2, {"a ", "b "}},
       {"ends in spaces  ", 45, {"ends in spaces  " + std::string(29, ' ')}},
       {"100% sure", 45, {"100% sure" + std::string(36, ' ')}},
@@ -67,8 +69,7 @@ TEST(DayBoxTest, LayoutByteForByte) {
               "A gentle reminder that the box wraps long texts at the last space that fits.");
   }
   EXPECT_EQ(out, "\n\n" + kTop + Row("Wednesday December 25, 1991" + std::string(18, ' ')) +
-                     kEmptyRow +
-                     Row("A gentle reminder that the box wraps long    ") +
+                     kEmptyRow + Row("A gentle reminder that the box wraps long    ") +
                      Row("texts at the last space that fits.           ") + kBottom + "\n");
 }
 
@@ -78,8 +79,8 @@ TEST(DayBoxTest, EmptyAndMissingTexts) {
     CONSOLE con(out, nullptr, false);
     DspDayBox(con, "  25, 1991", nullptr);
   }
-  EXPECT_EQ(out, "\n\n" + kTop + Row("  25, 1991" + std::string(35, ' ')) + kEmptyRow + kBottom +
-                     "\n");
+  EXPECT_EQ(out,
+            "\n\n" + kTop + Row("  25, 1991" + std::string(35, ' ')) + kEmptyRow + kBottom + "\n");
   out.clear();
   {
     CONSOLE con(out, nullptr, false);
@@ -94,10 +95,20 @@ TEST(DayBoxTest, Utf8Console) {
     CONSOLE con(out, nullptr, true);
     DspDayBox(con, "", "caf\x82");
   }
-  EXPECT_EQ(out, "\n\n┌" + [] { std::string s; for (int i = 0; i < 47; ++i) s += "─"; return s; }() +
-                     "┐\n│" + std::string(47, ' ') + "│\n│ café" + std::string(41, ' ') +
-                     " │\n└" + [] { std::string s; for (int i = 0; i < 47; ++i) s += "─"; return s; }() +
-                     "┘\n\n");
+  EXPECT_EQ(
+      out, "\n\n┌" +
+               [] {
+                 std::string s;
+                 for (int i = 0; i < 47; ++i) s += "─";
+                 return s;
+               }() +
+               "┐\n│" + std::string(47, ' ') + "│\n│ café" + std::string(41, ' ') + " │\n└" +
+               [] {
+                 std::string s;
+                 for (int i = 0; i < 47; ++i) s += "─";
+                 return s;
+               }() +
+               "┘\n\n");
 }
 
 namespace {

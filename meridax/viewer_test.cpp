@@ -30,8 +30,8 @@ std::string Box(const std::string& dateline, const std::vector<std::string>& row
 
 SAMPLE_DATA Data() {
   SAMPLE_DATA data;
-  data.messages = {"Usage:", "meridax", "[options]", "Options:", "/Q  quiet",
-                   "/D:mm-dd-yy  date", "/?  help", "Data file beside the program.",
+  data.messages = {"Usage:",    "meridax",           "[options]", "Options:",
+                   "/Q  quiet", "/D:mm-dd-yy  date", "/?  help",  "Data file beside the program.",
                    "test data", "Nothing for today."};
   data.banner = {{"MERIDAX", "Press Enter"}, {"Page two"}};
   for (int i = 0; i < 366; ++i) data.days.push_back("Slot " + std::to_string(i) + ".");
@@ -42,18 +42,16 @@ SAMPLE_DATA Data() {
 // A folder holding a copy of the viewer and, unless told otherwise, a data file.
 class ViewerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy_file(MERIDAX_BIN, tmp.Path("meridax"));
-  }
+  void SetUp() override { fs::copy_file(MERIDAX_BIN, tmp.Path("meridax")); }
   void WriteData(const SAMPLE_DATA& data) {
     ASSERT_TRUE(WriteSampleFile(tmp.Path("MERIDAX.DAT"), data));
   }
   SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
                       const std::string& locale = "LC_ALL=C",
                       const std::string& program = "./meridax") {
-    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG " + locale + " " + program +
-                        " " + args,
-                    input);
+    return RunShell(
+        "cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG " + locale + " " + program + " " + args,
+        input);
   }
   SCRATCH_DIR tmp;
 };
@@ -89,7 +87,8 @@ TEST_F(ViewerTest, EmptySlotShowsMessageNine) {
   SAMPLE_DATA data = Data();
   data.days.resize(100);  // slots 100 and on are never filled
   WriteData(data);
-  EXPECT_EQ(Launch("/Q /D:12-25-91").out, Box("Wednesday December 25, 1991", {"Nothing for today."}));
+  EXPECT_EQ(Launch("/Q /D:12-25-91").out,
+            Box("Wednesday December 25, 1991", {"Nothing for today."}));
 }
 
 TEST_F(ViewerTest, EmptyTextShowsNoRows) {
@@ -106,7 +105,7 @@ TEST_F(ViewerTest, BannerThenTodaysBox) {
   using namespace std::chrono;
   const year_month_day ymd{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
                            day{static_cast<unsigned>(tm.tm_mday)}};
-  const char* weekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+  const char* weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                             "Thursday", "Friday", "Saturday"};
   const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};
@@ -165,7 +164,9 @@ TEST_F(ViewerTest, ShortDataFile) {
 
 TEST_F(ViewerTest, Utf8Locale) {
   SAMPLE_DATA data = Data();
-  data.days[358] = "Caf\x82 na\x8bve fa\x87" "ade.";
+  data.days[358] =
+      "Caf\x82 na\x8bve fa\x87"
+      "ade.";
   WriteData(data);
   std::string edge;
   for (int i = 0; i < 47; ++i) edge += "─";
@@ -177,7 +178,8 @@ TEST_F(ViewerTest, Utf8Locale) {
   EXPECT_EQ(Launch("/Q /D:12-25-91", "", "LANG=en_US.UTF-8").out, expected);
   // LC_ALL wins over LANG.
   EXPECT_EQ(Launch("/Q /D:12-25-91", "", "LANG=C.UTF-8 LC_ALL=C").out,
-            Box("Wednesday December 25, 1991", {"Caf\x82 na\x8bve fa\x87" "ade."}));
+            Box("Wednesday December 25, 1991", {"Caf\x82 na\x8bve fa\x87"
+                                                "ade."}));
 }
 
 TEST_F(ViewerTest, SymlinkFindsDataBesideTheRealProgram) {
