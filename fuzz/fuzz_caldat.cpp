@@ -11,7 +11,7 @@
 #include "caldat/datafile.h"
 #include "caldat/source.h"
 #include "caldata/caldata.h"
-#include "fuzz/fuzz_reset.h"
+#include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string doc(reinterpret_cast<const char*>(data), size);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ParseSource(FormatSource(src), "formatted.toml", again, err) || !(again == src))
     std::abort();
 
-  static const std::string path = "/tmp/meridax-fuzz-src-" + std::to_string(getpid()) + ".dat";
+  static const std::string path = ScratchPath("built.dat");
   ResetWritingSide();
   if (!WriteDataFile(src, path, err)) std::abort();
   std::string summary;

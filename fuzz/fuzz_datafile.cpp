@@ -10,6 +10,7 @@
 #include "caldata/caldata.h"
 #include "meridax/platform.h"
 #include "meridax/viewer.h"
+#include "fuzz/fuzz_util.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void RunViewerWith(const std::string& path, std::initializer_list<const char*> a
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/meridax-fuzz-" + std::to_string(getpid()) + ".dat";
+  static const std::string path = ScratchPath("input.dat");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);

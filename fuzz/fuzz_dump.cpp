@@ -10,12 +10,11 @@
 
 #include "caldat/datafile.h"
 #include "caldat/source.h"
-#include "fuzz/fuzz_reset.h"
+#include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string pid = std::to_string(getpid());
-  static const std::string in = "/tmp/meridax-fuzz-in-" + pid + ".dat";
-  static const std::string out = "/tmp/meridax-fuzz-out-" + pid + ".dat";
+  static const std::string in = ScratchPath("input.dat");
+  static const std::string out = ScratchPath("rebuilt.dat");
   std::FILE* f = std::fopen(in.c_str(), "wb");
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);

@@ -1,0 +1,39 @@
+// Helpers shared by the fuzz targets.
+#ifndef FUZZ_FUZZ_UTIL_H_
+#define FUZZ_FUZZ_UTIL_H_
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "caldata/caldata.h"
+
+// The writing side keeps its totals once per process; a target that builds a
+// file for every input starts each build from a clean slate.
+inline void ResetWritingSide() {
+  MSGS::TotalMsgSize = 0;
+  CAL_TXT::NumTxts = 0;
+  CAL_TXT::TotalTxtSize = 0;
+  BANNER_TXT::NumTxts = 0;
+  BANNER_TXT::TotalTxtSize = 0;
+}
+
+// Returns a scratch file path of this process for `name`, removed at exit.
+inline std::string ScratchPath(const char* name) {
+  static std::vector<std::string>* paths = [] {
+    auto* v = new std::vector<std::string>;
+    std::atexit([] {
+      for (const auto& p : *paths) std::remove(p.c_str());
+    });
+    return v;
+  }();
+  const char* tmp = std::getenv("TMPDIR");
+  paths->push_back(std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/meridax-fuzz-" +
+                   std::to_string(getpid()) + "-" + name);
+  return paths->back();
+}
+
+#endif  // FUZZ_FUZZ_UTIL_H_
