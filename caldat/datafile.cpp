@@ -149,6 +149,8 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
       !GetAll(
           MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
     return fail("month names");
+  // The counts are read directly: a reader reports a count of 0 and an
+  // unreadable count alike, and only the second is a fault.
   if (present(SECT_MSGS)) {
     std::uint8_t count[2];
     if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
@@ -174,27 +176,24 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
   }
   if (present(SECT_CAL_TXT)) {
     CAL_TXT ct(cd);
-    src.days.emplace();
-    int last = -1;
-    std::vector<std::string> slots(CAL_TXT::NUM_SLOTS);
-    std::vector<bool> filled(CAL_TXT::NUM_SLOTS, false);
+    std::vector<std::string>& days = src.days.emplace();
+    std::vector<std::size_t> unfilled;
     for (std::int16_t i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
+      const auto slot = static_cast<std::size_t>(i);
       const char* t = ct.GetCalTxt(i);
-      if (t == nullptr) {
-        if (!ct.CalTxtNdx) return fail("day text");
-        if (ct.CalTxtNdx[static_cast<std::size_t>(i)].len != 0) return fail("day text");
-        continue;
-      }
-      slots[static_cast<std::size_t>(i)] = t;
-      filled[static_cast<std::size_t>(i)] = true;
-      last = i;
+      // Only an entry of length 0 is an unfilled slot; any other null is damage.
+      if (t == nullptr && (!ct.CalTxtNdx || ct.CalTxtNdx[slot].len != 0)) return fail("day text");
+      if (t == nullptr) unfilled.push_back(slot);
+      days.emplace_back(t != nullptr ? t : "");
     }
-    for (int i = 0; i <= last; ++i) {
-      if (!filled[static_cast<std::size_t>(i)])
-        warnings.push_back("day slot " + std::to_string(i) +
-                           " is unfilled; it is written as an empty text");
-      src.days->push_back(slots[static_cast<std::size_t>(i)]);
+    // Unfilled slots after the last text are simply not listed.
+    while (!unfilled.empty() && unfilled.back() + 1 == days.size()) {
+      unfilled.pop_back();
+      days.pop_back();
     }
+    for (const std::size_t slot : unfilled)
+      warnings.push_back("day slot " + std::to_string(slot) +
+                         " is unfilled; it is written as an empty text");
   }
   return true;
 }

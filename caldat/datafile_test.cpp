@@ -61,6 +61,25 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
   EXPECT_NE(r.out.find("days = [\n  \"one\",  # 0\n]"), std::string::npos) << r.out;
 }
 
+TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), "days = [\"zero\", \"one\", \"two\", \"three\"]\n");
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  std::string bytes = ReadFileBytes(tmp.Path("a.dat"));
+  const std::size_t days = 296;                 // the only section
+  bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
+  bytes.replace(days + 6 * 3 + 4, 2, "\0\0"s);  // slot 3, the last, unfilled
+  WriteFileBytes(tmp.Path("a.dat"), bytes);
+  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("days = [\n  \"zero\",  # 0\n  \"\",  # 1\n  \"two\",  # 2\n]"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "caldat: " + tmp.Path("a.dat") +
+                       ": warning: day slot 1 is unfilled; it is written as an empty text\n");
+}
+
 TEST(CaldatTest, CheckSummarisesAGoodFile) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
