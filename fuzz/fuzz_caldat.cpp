@@ -1,7 +1,6 @@
 // Arbitrary sources for caldat build; a source that parses must format and
 // parse back to the same content, and build into a file that check accepts
 // and that dumps back to that content.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,5 @@
 // Arbitrary bytes as a data file: every reader, in and out of range, and the
 // viewer's whole run against it.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,9 +7,9 @@
 #include <string>
 
 #include "caldata/caldata.h"
+#include "fuzz/fuzz_util.h"
 #include "meridax/platform.h"
 #include "meridax/viewer.h"
-#include "fuzz/fuzz_util.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Arbitrary bytes as a data file: when check accepts it, dump and build must
 // give a file with the same content.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
