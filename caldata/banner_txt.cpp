@@ -14,12 +14,22 @@ BANNER_TXT::CELL* BANNER_TXT::FirstCell = nullptr;
 BANNER_TXT::CELL* BANNER_TXT::LastCell = nullptr;
 std::int16_t BANNER_TXT::NumTxts = 0;
 std::int32_t BANNER_TXT::TotalTxtSize = 0;
+std::uint32_t BANNER_TXT::ListBuild = 0;
 
 BANNER_TXT::BANNER_TXT(CAL_DATA& c)
     : container(c), NumPages(0), lbuf(0), NumLinesTotal(0), NumNdx(0) {}
 BANNER_TXT::~BANNER_TXT() = default;
 
+void BANNER_TXT::JoinBuild() {
+  if (ListBuild == container.BuildNum) return;
+  caldata_detail::FreeCells(FirstCell, LastCell);
+  NumTxts = 0;
+  TotalTxtSize = 0;
+  ListBuild = container.BuildNum;
+}
+
 std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
+  JoinBuild();
   if (txt != nullptr) {
     if (FirstCell == nullptr && NewPage == 0) return CAL_ERR;
     const std::size_t l = std::strlen(txt) + 1;
@@ -37,27 +47,36 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
 
   // Seal. Every count, length and line offset must fit its 16-bit field: the
   // page table and the index are written with 16-bit lengths, and the text
-  // block and every line must begin below section offset 32,768.
-  const std::int32_t text_start = 2 + 2 * NumPages + TXT_NDX::kSize * NumTxts;
+  // block and every line must begin below section offset 32,768. The counts
+  // must also describe the pending list exactly, pages included (they do not
+  // once this object has sealed before): anything else would write bytes that
+  // no line fills.
+  const std::int32_t lines = NumTxts;
+  const std::int32_t total = TotalTxtSize;
+  NumTxts = 0;
+  TotalTxtSize = 0;
+  std::int32_t pages_begun = 0;
+  for (const CELL* c = FirstCell; c != nullptr; c = c->next) pages_begun += c->NewPage != 0;
+  const std::int32_t text_start = 2 + 2 * NumPages + TXT_NDX::kSize * lines;
   std::int32_t last_len = 0;
   if (LastCell != nullptr) last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
-  if (2 * NumPages > kMax16 || TXT_NDX::kSize * NumTxts > kMax16 || TotalTxtSize > kMax16 ||
-      text_start + TotalTxtSize - last_len > kMax16) {
+  if (!caldata_detail::ListMatches(FirstCell, lines, total) || pages_begun != NumPages ||
+      2 * NumPages > kMax16 || TXT_NDX::kSize * lines > kMax16 || total > kMax16 ||
+      text_start + total - last_len > kMax16) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
   const auto pages = static_cast<std::size_t>(NumPages);
-  const auto lines = static_cast<std::size_t>(NumTxts);
-  std::unique_ptr<char[]> block(
-      new (std::nothrow) char[static_cast<std::size_t>(TotalTxtSize) + 1]);
-  BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[lines + 1]);
+  const auto nlines = static_cast<std::size_t>(lines);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(total) + 1]);
+  BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[nlines + 1]);
   NumLines.reset(new (std::nothrow) std::int16_t[pages + 1]);
   std::unique_ptr<std::uint8_t[]> raw_lines(new (std::nothrow) std::uint8_t[2 * pages + 1]);
   if (!block || !BannerTxtNdx || !NumLines || !raw_lines) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
-  NumNdx = NumTxts;
+  NumNdx = lines;
   std::size_t page = 0;
   bool started = false;
   std::int32_t pos = 0;
@@ -80,14 +99,14 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   std::uint8_t count[2];
   PutLE16(count, NumPages);
   for (std::size_t p = 0; p < pages; ++p) PutLE16(raw_lines.get() + 2 * p, NumLines[p]);
-  if (container.InitSection(SECT_BANNER_TXT, text_start + TotalTxtSize) != CAL_OK ||
+  if (container.InitSection(SECT_BANNER_TXT, text_start + total) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, 2, raw_lines.get(),
                         static_cast<std::int16_t>(2 * NumPages)) != CAL_OK ||
       caldata_detail::WriteIndex(container, SECT_BANNER_TXT, 2 + 2 * NumPages, BannerTxtNdx.get(),
-                                 NumTxts) != CAL_OK ||
+                                 lines) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, text_start, block.get(),
-                        static_cast<std::int16_t>(TotalTxtSize)) != CAL_OK)
+                        static_cast<std::int16_t>(total)) != CAL_OK)
     return CAL_ERR;
   return CAL_OK;
 }

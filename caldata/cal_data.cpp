@@ -35,30 +35,54 @@ void TXT_NDX::DecodeFrom(const std::uint8_t* src) {
   len = GetLE16(src + 4);
 }
 
+namespace {
+// Create-mode containers are numbered from 1; 0 never names a build.
+std::uint32_t LastBuildNum = 0;
+}  // namespace
+
 CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn)
-    : NoFile(CAL_ERR), f(nullptr), hdr(), CreateMode(fcn == CAL_CREATE) {
+    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), CreateMode(fcn == CAL_CREATE) {
   try {
     fname = name != nullptr ? name : "";
   } catch (const std::bad_alloc&) {
     return;
   }
+  std::FILE* stream = std::fopen(fname.c_str(), CreateMode ? "wb" : "rb");
+  if (stream == nullptr) {
+    if (CreateMode) std::printf("\n\nError opening calendar data file: %d\n\n", errno);
+    return;
+  }
+  Open(stream);
+}
+
+CAL_DATA::CAL_DATA(std::FILE* stream, const char* name, std::int16_t fcn)
+    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), CreateMode(fcn == CAL_CREATE) {
+  try {
+    fname = name != nullptr ? name : "";
+  } catch (const std::bad_alloc&) {
+    if (stream != nullptr) std::fclose(stream);
+    return;
+  }
+  if (stream != nullptr) Open(stream);
+}
+
+void CAL_DATA::Open(std::FILE* stream) {
+  f = stream;
   if (CreateMode) {
-    f = std::fopen(fname.c_str(), "wb");
-    if (f == nullptr) {
-      std::printf("\n\nError opening calendar data file: %d\n\n", errno);
-      return;
-    }
     for (SECTION_NDX& e : hdr.SectionNdx) e = SECTION_NDX{0, 0};
     hdr.EndOfFileOffset = CAL_HDR_SIZE;
+    BuildNum = ++LastBuildNum;
+    if (BuildNum == 0) BuildNum = ++LastBuildNum;
     NoFile = CAL_OK;
     return;
   }
-  f = std::fopen(fname.c_str(), "rb");
-  if (f == nullptr) return;
   std::uint8_t raw[CAL_HDR_SIZE];
   if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) {
+    // A failed read keeps its reason for the caller, past the close.
+    const int e = std::ferror(f) ? errno : 0;
     std::fclose(f);
     f = nullptr;
+    errno = e;
     return;
   }
   hdr.DecodeFrom(raw);
@@ -116,12 +140,15 @@ std::int16_t CAL_DATA::BldHdr(const char* CopyrightNotice) {
   hdr.EncodeTo(raw);
   if (std::fseek(f, 0, SEEK_SET) != 0) return CAL_ERR;
   if (std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) return CAL_ERR;
-  // A write error that only shows when the buffer is flushed must not pass
-  // as success: the file would be incomplete.
+  // A write error that only shows when the buffer is flushed, or when the
+  // file is closed, must not pass as success: the file would be incomplete.
+  // errno keeps the first failure's reason for the caller.
   const bool flushed = std::fflush(f) == 0;
-  std::fclose(f);
+  const int e = errno;
+  const bool closed = std::fclose(f) == 0;
   f = nullptr;
-  return flushed ? CAL_OK : CAL_ERR;
+  if (!flushed) errno = e;
+  return flushed && closed ? CAL_OK : CAL_ERR;
 }
 
 std::int16_t CAL_DATA::GetData(std::int16_t section, std::int32_t offset, void* buf,

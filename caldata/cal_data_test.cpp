@@ -168,3 +168,68 @@ TEST(CalDataTest, KeepsLongPaths) {
   EXPECT_EQ(cd.NoFile, CAL_OK);
   EXPECT_EQ(cd.fname, tmp.Path(name));
 }
+
+// Each build starts its pending lists and totals afresh, even after an earlier
+// build in the same process was abandoned half-way.
+TEST(CalDataTest, EveryBuildInOneProcessIsLikeTheFirst) {
+  SCRATCH_DIR tmp;
+  SAMPLE_DATA data;
+  data.messages = {"usage", "one", "two", "three", "four", "five", "six", "seven", "eight", "none"};
+  data.banner = {{"Title", "Press Enter"}, {"Second page"}};
+  data.days = {"First day", "Second day", "", "Fourth day"};
+  ASSERT_TRUE(WriteSampleFile(tmp.Path("a.dat"), data));
+  {
+    CAL_DATA cd(tmp.Path("abandoned.dat").c_str(), CAL_CREATE);
+    MSGS msgs(cd);
+    BANNER_TXT bt(cd);
+    CAL_TXT ct(cd);
+    ASSERT_EQ(msgs.PutMsg("left pending"), CAL_OK);
+    ASSERT_EQ(bt.PutBannerTxt("left pending", 1), CAL_OK);
+    ASSERT_EQ(ct.PutCalTxt("written, never finished"), CAL_OK);
+  }
+  ASSERT_TRUE(WriteSampleFile(tmp.Path("b.dat"), data));
+  ASSERT_TRUE(WriteSampleFile(tmp.Path("c.dat"), data));
+  const std::string first = ReadFileBytes(tmp.Path("a.dat"));
+  EXPECT_EQ(ReadFileBytes(tmp.Path("b.dat")), first);
+  EXPECT_EQ(ReadFileBytes(tmp.Path("c.dat")), first);
+}
+
+// An object that sealed once cannot seal a second table from new texts: its
+// count no longer describes its pending list.
+TEST(CalDataTest, ASecondSealFromOneObjectIsRefused) {
+  SCRATCH_DIR tmp;
+  CAL_DATA cd(tmp.Path("s.dat").c_str(), CAL_CREATE);
+  MSGS msgs(cd);
+  ASSERT_EQ(msgs.PutMsg("A"), CAL_OK);
+  ASSERT_EQ(msgs.PutMsg(nullptr), CAL_OK);
+  ASSERT_EQ(msgs.PutMsg("B"), CAL_OK);
+  EXPECT_EQ(msgs.PutMsg(nullptr), CAL_ERR);
+  EXPECT_EQ(cd.hdr.SectionNdx[SECT_MSGS].len, 10);
+  BANNER_TXT bt(cd);
+  ASSERT_EQ(bt.PutBannerTxt("x", 1), CAL_OK);
+  ASSERT_EQ(bt.PutBannerTxt(nullptr, 0), CAL_OK);
+  ASSERT_EQ(bt.PutBannerTxt("y", 1), CAL_OK);
+  EXPECT_EQ(bt.PutBannerTxt(nullptr, 0), CAL_ERR);
+}
+
+// A container over a stream the caller opened works as one that opened the
+// file itself, and closes it.
+TEST(CalDataTest, TakesOverAnOpenStream) {
+  SCRATCH_DIR tmp;
+  const std::string path = tmp.Path("stream.dat");
+  {
+    CAL_DATA cd(std::fopen(path.c_str(), "wb"), path.c_str(), CAL_CREATE);
+    ASSERT_EQ(cd.NoFile, CAL_OK);
+    EXPECT_EQ(cd.fname, path);
+    ASSERT_EQ(cd.InitSection(SECT_MSGS, 3), CAL_OK);
+    ASSERT_EQ(cd.PutData(SECT_MSGS, 0, "abc", 3), CAL_OK);
+    ASSERT_EQ(cd.BldHdr("n"), CAL_OK);
+  }
+  CAL_DATA rd(std::fopen(path.c_str(), "rb"), path.c_str(), CAL_READ);
+  ASSERT_EQ(rd.NoFile, CAL_OK);
+  char buf[3];
+  ASSERT_EQ(rd.GetData(SECT_MSGS, 0, buf, 3), CAL_OK);
+  EXPECT_EQ(std::string(buf, 3), "abc");
+  CAL_DATA none(nullptr, "none", CAL_READ);
+  EXPECT_EQ(none.NoFile, CAL_ERR);
+}

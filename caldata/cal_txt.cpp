@@ -7,11 +7,17 @@
 
 std::int16_t CAL_TXT::NumTxts = 0;
 std::int32_t CAL_TXT::TotalTxtSize = 0;
+std::uint32_t CAL_TXT::CountBuild = 0;
 
 CAL_TXT::CAL_TXT(CAL_DATA& c) : container(c), lbuf(0) {}
 CAL_TXT::~CAL_TXT() = default;
 
 std::int16_t CAL_TXT::PutCalTxt(const char* txt) {
+  if (CountBuild != container.BuildNum) {
+    NumTxts = 0;
+    TotalTxtSize = 0;
+    CountBuild = container.BuildNum;
+  }
   if (txt == nullptr || NumTxts >= NUM_SLOTS) return CAL_ERR;
   const std::size_t l = std::strlen(txt) + 1;
   // The entry's length is 16-bit, and the section's end must stay a valid

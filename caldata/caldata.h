@@ -96,12 +96,21 @@ using BANNER_TXT_NDX = TXT_NDX;
 // Every call with a section number outside 0..19, a negative offset or
 // length, in the wrong mode, on a file that failed to open, or after BldHdr
 // fails with CAL_ERR and touches nothing.
+//
+// Each create-mode container is a build of its own: the writing side's
+// process-wide lists and totals (MSGS, CAL_TXT, BANNER_TXT) start afresh for
+// every new container, so one process may build any number of files.
 class CAL_DATA {
  public:
   // Opens `fname` for writing with truncation (fcn == CAL_CREATE) or for
   // reading (any other fcn). Read mode reads the header at once. NoFile tells
   // the outcome. A failed create prints one line with errno to standard output.
   CAL_DATA(const char* fname, std::int16_t fcn);
+  // The same over `stream`, already open for reading, or for writing and
+  // seeking in create mode; the container takes it over and closes it. A null
+  // stream leaves NoFile at CAL_ERR, silently. `fname` only names the file.
+  // Callers that open files themselves use this, to choose how they open.
+  CAL_DATA(std::FILE* stream, const char* fname, std::int16_t fcn);
   ~CAL_DATA();
   CAL_DATA(const CAL_DATA&) = delete;
   CAL_DATA& operator=(const CAL_DATA&) = delete;
@@ -133,8 +142,12 @@ class CAL_DATA {
   std::string fname;    // the path as given
   std::FILE* f;         // the stream; null when not open or after BldHdr
   CAL_DAT_HDR hdr;      // in-memory header
+  // Tells create-mode containers apart (0 in read mode): the writing side's
+  // process-wide state belongs to the build that last used it.
+  std::uint32_t BuildNum;
 
  private:
+  void Open(std::FILE* stream);
   // Checks the arguments common to PutData and GetData and seeks the stream.
   bool SeekInSection(std::int16_t section, std::int32_t offset, std::int16_t len);
   bool CreateMode;
@@ -214,8 +227,8 @@ class MONTH_NAMES {
 //   2 + 6 × n  T       the texts in order, each with its NUL
 //
 // The index and the text block must each stay below 32,768 bytes. The writing
-// side keeps one pending list for the whole process, so a process builds at
-// most one message table.
+// side keeps one pending list for the whole process; it belongs to one build
+// (one create-mode CAL_DATA) at a time and starts empty for the next.
 class MSGS {
  public:
   struct CELL {
@@ -252,6 +265,11 @@ class MSGS {
   static CELL* FirstCell;
   static CELL* LastCell;
   static std::int32_t TotalMsgSize;
+
+ private:
+  // Empties the pending list when it belongs to another build than this one.
+  void JoinBuild();
+  static std::uint32_t ListBuild;
 };
 
 // The day texts, section 3: one slot for every day of the year, 0..365.
@@ -262,8 +280,8 @@ class MSGS {
 //
 // Each text is written the moment it is added, and the section grows at the
 // end of the file, so no other section may be placed between the first and
-// the last text. The counters are process-wide: one day-text section per
-// process.
+// the last text. The counters are process-wide, shared by every CAL_TXT of one
+// build, and start at 0 for each new build.
 class CAL_TXT {
  public:
   static constexpr int NUM_SLOTS = 366;
@@ -296,6 +314,9 @@ class CAL_TXT {
   // Process-wide counters of the writing side.
   static std::int16_t NumTxts;
   static std::int32_t TotalTxtSize;
+
+ private:
+  static std::uint32_t CountBuild;  // the build the counters belong to
 };
 
 // The banner pages, section 4: P pages of lines, M lines in all.
@@ -307,7 +328,8 @@ class CAL_TXT {
 //   2 + 2 × P + 6 × M   T      the lines, each with its NUL
 //
 // The text block must begin and stay below section offset 32,768. The
-// writing side keeps one pending list for the whole process.
+// writing side keeps one pending list for the whole process, which belongs to
+// one build at a time, as the message table's does.
 class BANNER_TXT {
  public:
   struct CELL {
@@ -358,6 +380,9 @@ class BANNER_TXT {
  private:
   // Loads NumLines and FirstLine on first use; false when they cannot be read.
   bool LoadNumLines();
+  // Empties the pending list when it belongs to another build than this one.
+  void JoinBuild();
+  static std::uint32_t ListBuild;
 
   std::unique_ptr<std::int32_t[]> FirstLine;  // index entry of each page's line 0
   std::int32_t NumLinesTotal;                 // lines of all pages, once loaded

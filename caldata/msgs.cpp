@@ -13,11 +13,20 @@ constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();
 MSGS::CELL* MSGS::FirstCell = nullptr;
 MSGS::CELL* MSGS::LastCell = nullptr;
 std::int32_t MSGS::TotalMsgSize = 0;
+std::uint32_t MSGS::ListBuild = 0;
 
 MSGS::MSGS(CAL_DATA& c) : container(c), NumMsgs(0), lbuf(0) {}
 MSGS::~MSGS() = default;
 
+void MSGS::JoinBuild() {
+  if (ListBuild == container.BuildNum) return;
+  caldata_detail::FreeCells(FirstCell, LastCell);
+  TotalMsgSize = 0;
+  ListBuild = container.BuildNum;
+}
+
 std::int16_t MSGS::PutMsg(const char* msg) {
+  JoinBuild();
   if (msg != nullptr) {
     const std::size_t l = std::strlen(msg) + 1;
     if (NumMsgs >= kMax16 ||
@@ -30,13 +39,19 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   }
 
   // Seal. The index and the text block are each written with a 16-bit length.
+  // The count and the total must describe the pending list exactly (they do
+  // not when this object sealed before): anything else would write bytes
+  // that no text fills.
   const std::int32_t ndx_size = TXT_NDX::kSize * NumMsgs;
-  if (ndx_size > kMax16 || TotalMsgSize > kMax16) {
+  const std::int32_t total = TotalMsgSize;
+  TotalMsgSize = 0;
+  if (ndx_size > kMax16 || total > kMax16 ||
+      !caldata_detail::ListMatches(FirstCell, NumMsgs, total)) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
   std::unique_ptr<char[]> block(
-      new (std::nothrow) char[static_cast<std::size_t>(TotalMsgSize) + 1]);
+      new (std::nothrow) char[static_cast<std::size_t>(total) + 1]);
   MsgNdx.reset(new (std::nothrow) MSG_NDX[static_cast<std::size_t>(NumMsgs) + 1]);
   if (!block || !MsgNdx) {
     caldata_detail::FreeCells(FirstCell, LastCell);
@@ -56,11 +71,11 @@ std::int16_t MSGS::PutMsg(const char* msg) {
 
   std::uint8_t count[2];
   PutLE16(count, NumMsgs);
-  if (container.InitSection(SECT_MSGS, text_start + TotalMsgSize) != CAL_OK ||
+  if (container.InitSection(SECT_MSGS, text_start + total) != CAL_OK ||
       container.PutData(SECT_MSGS, 0, count, 2) != CAL_OK ||
       caldata_detail::WriteIndex(container, SECT_MSGS, 2, MsgNdx.get(), NumMsgs) != CAL_OK ||
       container.PutData(SECT_MSGS, text_start, block.get(),
-                        static_cast<std::int16_t>(TotalMsgSize)) != CAL_OK)
+                        static_cast<std::int16_t>(total)) != CAL_OK)
     return CAL_ERR;
   return CAL_OK;
 }

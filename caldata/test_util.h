@@ -46,8 +46,7 @@ std::string FileWithSection(int section, const std::string& bytes);
 
 // Writes `data` to `path` with the library's writing side, sections in the
 // order names, messages, banner, day texts. An empty banner or message list
-// leaves its section out. Returns false when any call fails. Call it once per
-// process: the writing side's lists are process-wide.
+// leaves its section out. Returns false when any call fails.
 bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data);
 
 // What a shell command gave.

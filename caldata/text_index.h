@@ -47,6 +47,18 @@ CELL_T* AppendCell(CELL_T*& first, CELL_T*& last, const char* txt) {
   return cell;
 }
 
+// Tells whether the pending list from `first` holds exactly `n` texts of
+// `total` bytes, their NULs counted.
+template <typename CELL_T>
+bool ListMatches(const CELL_T* first, std::int32_t n, std::int32_t total) {
+  std::int64_t count = 0, bytes = 0;
+  for (const CELL_T* c = first; c != nullptr; c = c->next) {
+    ++count;
+    bytes += static_cast<std::int64_t>(std::strlen(c->c.get())) + 1;
+  }
+  return count == n && bytes == total;
+}
+
 // Releases every cell of a pending list and empties it.
 template <typename CELL_T>
 void FreeCells(CELL_T*& first, CELL_T*& last) {
