@@ -1,19 +1,16 @@
 #include "caldat/datafile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
 #include "caldata/cp437.h"
+#include "meridax/calendar.h"
+#include "meridax/platform.h"
 
 namespace {
 
@@ -70,44 +67,35 @@ std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
   return "";
 }
 
-std::string ReadWhole(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  return ok ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-}
-
 }  // namespace
 
 bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err) {
-  std::string tmpl = output + ".tmpXXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    err = "cannot create a file beside " + output + ": " + std::strerror(errno);
+  REPLACEMENT out;
+  std::string why;
+  std::FILE* f = nullptr;
+  if (!out.Begin(output, why) || (f = out.Stream(why)) == nullptr) {
+    err = "cannot write " + output + ": " + why;
     return false;
   }
-  close(fd);
   std::string failed;
+  int e = 0;
   {
-    CAL_DATA cd(tmpl.c_str(), CAL_CREATE);
-    if (cd.NoFile != CAL_OK) {
-      failed = "opening " + tmpl;
-    } else {
-      failed = AddSections(cd, src);
-      if (failed.empty() && cd.BldHdr(src.notice.c_str()) != CAL_OK) failed = "header";
-      if (!failed.empty()) failed = "writing the " + failed + " failed";
-    }
+    CAL_DATA cd(f, output.c_str(), CAL_CREATE);
+    errno = 0;
+    failed = AddSections(cd, src);
+    if (failed.empty() && cd.BldHdr(src.notice.c_str()) != CAL_OK) failed = "header";
+    e = errno;
   }
-  if (failed.empty()) {
-    // mkstemp made the file private; give it the permissions of a new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(tmpl.c_str(), 0666 & ~mask);
-    if (std::rename(tmpl.c_str(), output.c_str()) == 0) return true;
-    failed = "cannot replace " + output + ": " + std::strerror(errno);
+  if (!failed.empty()) {
+    err = output + ": writing the " + failed + " failed";
+    if (e != 0) err += std::string(": ") + std::strerror(e);
+    return false;
   }
-  std::remove(tmpl.c_str());
-  err = output + ": " + failed;
-  return false;
+  if (!out.Commit(why)) {
+    err = "cannot replace " + output + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 // Reads texts 0 to n-1 through `get` into `out`; false when one is missing.
@@ -125,12 +113,12 @@ bool GetAll(int n, GET get, std::optional<std::vector<std::string>>& out) {
 bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
                   std::vector<std::string>& warnings) {
   src = SOURCE{};
-  errno = 0;
-  CAL_DATA cd(path.c_str(), CAL_READ);
-  if (cd.NoFile != CAL_OK) {
-    err = path + ": " + (errno != 0 ? std::strerror(errno) : "shorter than its header");
+  CALENDAR cal(path);
+  if (!cal.Ok()) {
+    err = cal.Error();
     return false;
   }
+  CAL_DATA& cd = cal.CalendarData;
   const char* notice = cd.hdr.CopyrightNotice;
   src.notice.assign(notice, strnlen(notice, CAL_NOTICE_SIZE));
   const auto present = [&cd](std::int16_t s) { return cd.hdr.SectionNdx[s].offset != 0; };
@@ -139,12 +127,12 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
     return false;
   };
 
-  DAYS_OF_WEEK dw(cd);
+  DAYS_OF_WEEK& dw = cal.DaysOfWeek;
   if (present(SECT_DAYS_OF_WEEK) &&
       !GetAll(
           DAYS_OF_WEEK::N, [&dw](std::int16_t i) { return dw.GetDay(i); }, src.weekdays))
     return fail("weekday names");
-  MONTH_NAMES mn(cd);
+  MONTH_NAMES& mn = cal.MonthNames;
   if (present(SECT_MONTH_NAMES) &&
       !GetAll(
           MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
@@ -154,7 +142,7 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
   if (present(SECT_MSGS)) {
     std::uint8_t count[2];
     if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
-    MSGS msgs(cd);
+    MSGS& msgs = cal.msgs;
     if (!GetAll(
             GetLE16(count), [&msgs](std::int16_t i) { return msgs.GetMsg(i); }, src.messages))
       return fail("message");
@@ -162,7 +150,7 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
   if (present(SECT_BANNER_TXT)) {
     std::uint8_t count[2];
     if (cd.GetData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK) return fail("banner");
-    BANNER_TXT bt(cd);
+    BANNER_TXT& bt = cal.BannerTxt;
     if (bt.GetNumPages() != GetLE16(count)) return fail("banner");
     src.banner.emplace();
     for (std::int16_t p = 0; p < bt.GetNumPages(); ++p) {
@@ -175,7 +163,7 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
     }
   }
   if (present(SECT_CAL_TXT)) {
-    CAL_TXT ct(cd);
+    CAL_TXT& ct = cal.CalTxt;
     std::vector<std::string>& days = src.days.emplace();
     std::vector<std::size_t> unfilled;
     for (std::int16_t i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
@@ -354,10 +342,12 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
 std::vector<std::string> CheckDataFile(const std::string& path, std::string& summary) {
   std::vector<std::string> faults;
   summary.clear();
-  bool ok = false;
-  const std::string file = ReadWhole(path, ok);
+  std::string file, why;
+  std::FILE* f = OpenDataFile(path, why);
+  const bool ok = f != nullptr && ReadAll(f, CAL_MAX_FILE_SIZE, file, why);
+  if (f != nullptr) std::fclose(f);
   if (!ok) {
-    faults.push_back(std::string("cannot read the file: ") + std::strerror(errno));
+    faults.push_back("cannot read data file " + path + ": " + why);
     return faults;
   }
   if (file.size() < static_cast<std::size_t>(CAL_HDR_SIZE)) {

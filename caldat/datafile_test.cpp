@@ -168,12 +168,13 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   fs::create_directory(tmp.Path("dir.dat/keep"));
   r = RunShell(kCaldat + " build " + tmp.Path("good.toml") + " -o " + tmp.Path("dir.dat"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot replace"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "caldat: cannot write " + tmp.Path("dir.dat") + ": Is a directory\n");
   EXPECT_EQ(FileCount(tmp.Dir()), 4);  // no temporary file left behind
 
   r = RunShell(kCaldat + " build " + tmp.Path("missing.toml") + " -o " + tmp.Path("out.dat"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "caldat: " + tmp.Path("missing.toml") + ": cannot read the source\n");
+  EXPECT_EQ(r.err, "caldat: cannot read the source " + tmp.Path("missing.toml") +
+                       ": No such file or directory\n");
 }
 
 TEST(CaldatTest, UsageErrors) {

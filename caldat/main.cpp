@@ -1,9 +1,11 @@
 // caldat: compile, dump, check and preview MERIDAX data files.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <exception>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <string>
 
 #include "caldat/datafile.h"
@@ -14,18 +16,33 @@
 
 namespace {
 
+// The largest source read: the largest data file the format can make holds
+// about 12 MB of text, and a source may spell that out with escapes and
+// comments many times over; anything beyond this is no data set.
+constexpr std::size_t kMaxSourceSize = 64 * 1024 * 1024;
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "caldat: %s\n", message.c_str());
   return 1;
 }
 
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "caldat: %s\nTry 'caldat --help' for more information.\n",
+               message.c_str());
+  return 2;
+}
+
 int Build(const std::string& source, const std::string& output) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return Fail(source + ": cannot read the source");
-  const std::string doc(std::istreambuf_iterator<char>(in), {});
+  std::string reason;
+  std::FILE* in = OpenInputFile(source, reason);
+  std::string doc;
+  const bool read = in != nullptr && ReadAll(in, kMaxSourceSize, doc, reason);
+  if (in != nullptr && in != stdin) std::fclose(in);
+  const std::string name = source == "-" ? "(standard input)" : source;
+  if (!read) return Fail("cannot read the source " + name + ": " + reason);
   SOURCE src;
   std::string err;
-  if (!ParseSource(doc, source, src, err)) return Fail(err);
+  if (!ParseSource(doc, name, src, err)) return Fail(err);
   if (!WriteDataFile(src, output, err)) return Fail(err);
   return 0;
 }
@@ -46,23 +63,28 @@ int Check(const std::string& file) {
   std::string summary;
   const std::vector<std::string> faults = CheckDataFile(file, summary);
   if (!summary.empty()) std::printf("%s\n%s", file.c_str(), summary.c_str());
-  for (const auto& f : faults) std::fprintf(stderr, "caldat: %s: %s\n", file.c_str(), f.c_str());
+  for (const auto& f : faults) {
+    // A file that cannot be opened is named in its own message.
+    if (f.rfind("cannot read data file ", 0) == 0)
+      std::fprintf(stderr, "caldat: %s\n", f.c_str());
+    else
+      std::fprintf(stderr, "caldat: %s: %s\n", file.c_str(), f.c_str());
+  }
   if (!faults.empty()) return 1;
   std::printf("no faults found\n");
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"caldat: compile, dump, check and preview MERIDAX data files"};
   app.name("caldat");
   app.require_subcommand(1);
+  app.set_version_flag("--version", "caldat " MERIDAX_VERSION);
 
   std::string source, output, file;
   CLI::App* build = app.add_subcommand("build", "Compile a TOML source into a data file");
-  build->add_option("SOURCE", source, "The TOML source")->required();
-  build->add_option("-o,--output", output, "The data file to write")->required();
+  build->add_option("SOURCE", source, "The TOML source; - reads standard input")->required();
+  build->add_option("-o,--output", output, "The data file to write or replace")->required();
 
   CLI::App* dump = app.add_subcommand("dump", "Print a data file as a TOML source");
   dump->add_option("FILE", file, "The data file")->required();
@@ -88,9 +110,10 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return 2;
+    return Usage(e.what());
   }
 
   if (build->parsed()) return Build(source, output);
@@ -101,12 +124,39 @@ int main(int argc, char** argv) {
   if (date_text.empty()) {
     ComputeDateInfo(GetToday(), first);
   } else if (ParseDateStr(date_text.c_str(), first) != 0) {
-    std::fprintf(stderr, "caldat: show: '%s' is not a valid date (M-D-Y, as 12-25-1991)\n",
-                 date_text.c_str());
-    return 2;
+    return Usage("show: '" + date_text + "' is not a valid date (M-D-Y, as 12-25-1991)");
   }
   CONSOLE con(stdout, stdin, IsUtf8Locale());
   std::string err;
-  if (!ShowDataFile(file, first, days, banner, help_screen, con, err)) return Fail(err);
+  const bool shown = ShowDataFile(file, first, days, banner, help_screen, con, err);
+  con.Flush();
+  if (con.WriteError() != 0) {
+    // Reported here, with the reason the console kept; not again at exit.
+    std::clearerr(stdout);
+    return Fail(std::string("cannot write standard output: ") + std::strerror(con.WriteError()));
+  }
+  if (!shown) return Fail(err);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GuardStandardStreams();
+  int status;
+  try {
+    status = Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  std::cout.flush();
+  std::string reason;
+  if (!std::cout || !FinishStandardOutput(reason)) {
+    if (reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+    Fail("cannot write standard output: " + reason);
+    return 1;
+  }
+  return status;
 }

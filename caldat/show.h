@@ -7,9 +7,6 @@
 #include "meridax/dates.h"
 #include "meridax/platform.h"
 
-// Returns the day after `d`.
-DATE_INFO NextDay(const DATE_INFO& d);
-
 // Prints from the data file `path`, through the viewer's own screens: the
 // help screen when `help` is set; otherwise the banner pages first when
 // `banner` is set, then the day boxes of `days` consecutive days starting at

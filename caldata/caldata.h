@@ -40,6 +40,8 @@ constexpr std::int16_t CAL_READ = 2;
 constexpr int CAL_NUM_SECTIONS = 20;
 constexpr std::int32_t CAL_HDR_SIZE = 296;
 constexpr int CAL_NOTICE_SIZE = 128;
+// File offsets are signed 32-bit: no data file is larger than this.
+constexpr std::int64_t CAL_MAX_FILE_SIZE = INT32_MAX;
 
 // Section numbers.
 constexpr std::int16_t SECT_DAYS_OF_WEEK = 0;

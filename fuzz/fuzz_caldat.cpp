@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
 
   static const std::string path = ScratchPath("built.dat");
-  ResetWritingSide();
   if (!WriteDataFile(src, path, err)) std::abort();
   std::string summary;
   if (!CheckDataFile(path, summary).empty()) std::abort();

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What dump prints must build back.
   SOURCE parsed;
   if (!ParseSource(FormatSource(src), "dumped.toml", parsed, err) || !(parsed == src)) std::abort();
-  ResetWritingSide();
   if (!WriteDataFile(src, out, err)) std::abort();
   SOURCE back;
   if (!ReadDataFile(out, back, err, warnings) || !(back == src)) std::abort();

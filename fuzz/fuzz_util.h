@@ -9,18 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "caldata/caldata.h"
-
-// The writing side keeps its totals once per process; a target that builds a
-// file for every input starts each build from a clean slate.
-inline void ResetWritingSide() {
-  MSGS::TotalMsgSize = 0;
-  CAL_TXT::NumTxts = 0;
-  CAL_TXT::TotalTxtSize = 0;
-  BANNER_TXT::NumTxts = 0;
-  BANNER_TXT::TotalTxtSize = 0;
-}
-
 // Returns a scratch file path of this process for `name`, removed at exit.
 inline std::string ScratchPath(const char* name) {
   static std::vector<std::string>* paths = [] {

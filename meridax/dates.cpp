@@ -44,56 +44,95 @@ std::int16_t ComputeDateInfo(const date& ydm, DATE_INFO& dateinfo) {
   return 0;
 }
 
-std::int16_t ParseDateStr(const char* datestr, DATE_INFO& dateinfo) {
+DATE_INFO NextDay(const DATE_INFO& d) {
+  date next;
+  next.da_year = d.year;
+  next.da_mon = static_cast<std::int8_t>(d.month + 1);
+  next.da_day = static_cast<std::int8_t>(d.mday + 1);
+  DATE_INFO out{};
+  if (ComputeDateInfo(next, out) == 0) return out;
+  // Past the month's end: the first of the next month, or of the next year.
+  next.da_day = 1;
+  next.da_mon = static_cast<std::int8_t>(d.month + 2);
+  if (next.da_mon > 12) {
+    next.da_mon = 1;
+    next.da_year = static_cast<std::int16_t>(d.year + 1);
+  }
+  ComputeDateInfo(next, out);
+  return out;
+}
+
+namespace {
+
+// The states of the date parser, in the order it passes through them.
+enum DATE_STATE {
+  ST_DONE = 0,     // string accepted
+  ST_MONTH = 1,    // reading month digits
+  ST_SEP1 = 2,     // expecting the separator after the month
+  ST_DAY = 3,      // reading day digits
+  ST_SEP2 = 4,     // expecting the separator after the day
+  ST_YEAR = 5,     // reading year digits
+  ST_END = 6,      // expecting the end of the string
+  ST_ERROR = 7,
+};
+
+}  // namespace
+
+bool ParseDateForm(const char* datestr, date& ydm) {
   char mmstr[3] = {};
   char ddstr[3] = {};
   char yyyystr[5] = {};
   char* token[3] = {mmstr, ddstr, yyyystr};
   const int MaxTokenLen[3] = {2, 2, 4};
 
-  int state = 1;
+  int state = ST_MONTH;
   int t = 0;    // token index
   int len = 0;  // digits in the current token
   const char* p = datestr;
-  while (state != 0) {
+  while (state != ST_DONE) {
     const char c = *p;
     switch (state) {
-      case 1:
-      case 3:
-      case 5:
+      case ST_MONTH:
+      case ST_DAY:
+      case ST_YEAR:
         if (c >= '0' && c <= '9') {
           if (len >= MaxTokenLen[t]) {
-            state = 7;
+            state = ST_ERROR;
           } else {
             token[t][len++] = c;
             ++p;
           }
         } else {
-          ++state;
+          ++state;  // on to the separator, or the end, after these digits
         }
         break;
-      case 2:
-      case 4:
+      case ST_SEP1:
+      case ST_SEP2:
         if (c == '-' || c == '/' || c == '.') {
           ++p;
           ++t;
           len = 0;
           ++state;
         } else {
-          state = 7;
+          state = ST_ERROR;
         }
         break;
-      case 6:
-        state = (c == '\0' || c == ' ') ? 0 : 7;
+      case ST_END:
+        state = (c == '\0' || c == ' ') ? ST_DONE : ST_ERROR;
         break;
       default:
-        return 255;
+        return false;
     }
   }
 
-  date ydm;
   ydm.da_mon = static_cast<std::int8_t>(std::atoi(mmstr));
   ydm.da_day = static_cast<std::int8_t>(std::atoi(ddstr));
   ydm.da_year = static_cast<std::int16_t>(std::atoi(yyyystr));
+  return true;
+}
+
+std::int16_t ParseDateStr(const char* datestr, DATE_INFO& dateinfo) {
+  date ydm;
+  if (!ParseDateForm(datestr, ydm)) return 255;
   return ComputeDateInfo(ydm, dateinfo) != 0 ? 255 : 0;
 }

@@ -30,11 +30,19 @@ bool IsLeapYear(int year);
 // failure `dateinfo` holds only what was set before the failing test.
 std::int16_t ComputeDateInfo(const date& ydm, DATE_INFO& dateinfo);
 
+// Returns the day after the valid date `d`.
+DATE_INFO NextDay(const DATE_INFO& d);
+
 // Parses a typed date, month-day-year: a month and a day of one or two digits
 // and a year of up to four, separated by "-", "/" or "." (12-25-1991,
 // 12/25/91, 1.5.2000). The year may be empty (2000); a space ends the date
 // and whatever follows it is ignored. Returns 0 with `dateinfo` filled, or 255
 // for a malformed string or an invalid date.
 std::int16_t ParseDateStr(const char* datestr, DATE_INFO& dateinfo);
+
+// The first half of ParseDateStr: checks the form alone and, when it is
+// right, fills `ydm` with the three numbers as typed. True when the form is
+// right, whether or not the numbers make a date.
+bool ParseDateForm(const char* datestr, date& ydm);
 
 #endif  // MERIDAX_DATES_H_

@@ -11,12 +11,23 @@ constexpr std::uint16_t OPT_HELP = 1;   // "/?"
 constexpr std::uint16_t OPT_DATE = 2;   // "/D" in any form, even a malformed one
 constexpr std::uint16_t OPT_QUIET = 4;  // "/Q"
 constexpr std::uint16_t OPT_ERROR = 8;  // an argument that is not a valid option
+constexpr std::uint16_t OPT_VERSION = 16;  // "--version"
 
 // Reads the arguments after argv[0] into `flags` (updated in place) and, for
 // each valid "/D:date", into `dateinfo` (the last one counts). One option per
 // argument; only the character after the "/" decides it, in either case, and
 // it is upper-cased in the argument itself. Stops at "/?" or at the first bad
 // argument; later arguments are not looked at.
-void ProcessOptions(int argc, char** argv, std::uint16_t& flags, DATE_INFO& dateinfo);
+//
+// Beside these, the usual long options of a Unix program are understood
+// wherever an option may stand: "--help" and "-h" act as "/?", and
+// "--version" sets OPT_VERSION and stops the reading too. When `BadArg` is
+// given it receives the index of the argument that set OPT_ERROR (0 if none).
+void ProcessOptions(int argc, char** argv, std::uint16_t& flags, DATE_INFO& dateinfo,
+                    int* BadArg = nullptr);
+
+// Says what is wrong with `arg`, an argument that ProcessOptions refused,
+// in a few words ("unknown option", "no such date").
+const char* DescribeBadOption(const char* arg);
 
 #endif  // MERIDAX_OPTIONS_H_

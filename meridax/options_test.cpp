@@ -42,7 +42,12 @@ TEST(ProcessOptionsTest, FlagTable) {
       {{""}, OPT_ERROR},
       {{"Q"}, OPT_ERROR},
       {{"-Q"}, OPT_ERROR},
-      {{"--help"}, OPT_ERROR},
+      {{"--help"}, OPT_HELP},
+      {{"-h", "/X"}, OPT_HELP},
+      {{"/Q", "--version", "/X"}, OPT_QUIET | OPT_VERSION},
+      {{"/X", "--help"}, OPT_ERROR},
+      {{"--HELP"}, OPT_ERROR},
+      {{"-help"}, OPT_ERROR},
       {{"/?", "/Q"}, OPT_HELP},
       {{"/Q", "/?"}, OPT_QUIET | OPT_HELP},
       {{"/q", "/x", "/?"}, OPT_QUIET | OPT_ERROR},
@@ -78,4 +83,35 @@ TEST(ProcessOptionsTest, DatesAndTheLastOneCounts) {
 
   r = Parse({"/QD:12-25-91"});
   EXPECT_EQ(r.date.year, 0);  // its date is not read
+}
+
+TEST(ProcessOptionsTest, NamesTheBadArgumentAndWhatIsWrong) {
+  struct CASE {
+    std::vector<std::string> args;
+    int bad;
+    const char* why;
+  };
+  for (const CASE& c : {
+           CASE{{"/Q", "/X"}, 2, "unknown option"},
+           CASE{{"/"}, 1, "unknown option"},
+           CASE{{"-Q"}, 1, "not an option (options begin with /: /?, /Q, /D:date)"},
+           CASE{{"today"}, 1, "not an option (options begin with /: /?, /Q, /D:date)"},
+           CASE{{"/d"}, 1, "a date must follow after a colon, as in /D:12-25-1991"},
+           CASE{{"/D-12-25-91"}, 1, "a date must follow after a colon, as in /D:12-25-1991"},
+           CASE{{"/D:12-25"}, 1, "not a date of the form month-day-year, as 12-25-1991"},
+           CASE{{"/D:"}, 1, "not a date of the form month-day-year, as 12-25-1991"},
+           CASE{{"/D:2-29-2023"}, 1, "no such date"},
+           CASE{{"/Q", "/d:13-1-91", "/X"}, 2, "no such date"},
+       }) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "meridax");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::uint16_t flags = 0;
+    DATE_INFO di{};
+    int bad = -1;
+    ProcessOptions(static_cast<int>(argv.size()), argv.data(), flags, di, &bad);
+    ASSERT_EQ(bad, c.bad) << c.args[0];
+    EXPECT_STREQ(DescribeBadOption(argv[static_cast<std::size_t>(bad)]), c.why) << c.args[0];
+  }
 }

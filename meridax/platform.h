@@ -1,5 +1,7 @@
-// Everything the viewer takes from the platform: where its data file lies,
-// today's date, and the console it reads from and writes to.
+// Everything the programs take from the platform: where the data file lies,
+// today's date, how files are opened and replaced, and the console. The
+// portable parts are in platform.cpp, the rest in one file per platform
+// (platform_posix.cpp).
 #ifndef MERIDAX_PLATFORM_H_
 #define MERIDAX_PLATFORM_H_
 
@@ -16,6 +18,67 @@ std::string GetProgramDir(const char* argv0);
 
 // Returns today's local calendar date.
 date GetToday();
+
+// Opens the data file `path` for reading. Never waits: a FIFO, a device or a
+// directory is refused, and so is a file larger than any data file can be.
+// Returns the stream, or null with `reason` set to a short phrase.
+std::FILE* OpenDataFile(const std::string& path, std::string& reason);
+
+// Opens an input that is read whole: a regular file or a pipe, or standard
+// input for "-". Refuses directories and devices. Null with `reason` on
+// failure.
+std::FILE* OpenInputFile(const std::string& path, std::string& reason);
+
+// Reads all of `f` into `out`, failing with `reason` once it holds more than
+// `limit` bytes or a read fails. Does not close `f`.
+bool ReadAll(std::FILE* f, std::size_t limit, std::string& out, std::string& reason);
+
+// Makes sure descriptors 0, 1 and 2 are open, so that no file the program
+// opens takes their place; a closed standard output stays unwritable.
+void GuardStandardStreams();
+
+// Flushes and closes standard output; false with `reason` when anything
+// written to it since the start could not be delivered.
+bool FinishStandardOutput(std::string& reason);
+
+// Replaces a file safely: the new content goes to a private temporary file
+// beside the target, which only Commit puts in the target's place. A target
+// that is a symbolic link (of the caller's own) is followed and the link
+// kept; one that exists and is not a regular file is refused. The replaced
+// file keeps its mode, and its owner where the caller may set it. Until
+// Commit, and on every failure, the temporary file is removed, also when the
+// program is ended by SIGINT, SIGTERM or SIGHUP; the target stays untouched.
+// Once created, the temporary file is reached only through its descriptor
+// and the folder held open, never by a name someone else could redirect.
+class REPLACEMENT {
+ public:
+  REPLACEMENT();
+  ~REPLACEMENT();
+  REPLACEMENT(const REPLACEMENT&) = delete;
+  REPLACEMENT& operator=(const REPLACEMENT&) = delete;
+
+  // Looks at `target` and creates the temporary file; false with `reason`.
+  bool Begin(const std::string& target, std::string& reason);
+  // A new stream on the temporary file, open for writing and seeking, for the
+  // caller to write and close; null with `reason`.
+  std::FILE* Stream(std::string& reason);
+  // After the stream was written and closed: gives the file its mode and
+  // owner, syncs it to disk and renames it over the target; false with
+  // `reason`, and the target untouched.
+  bool Commit(std::string& reason);
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  int DirFd;
+  int Fd;
+  std::string Base;
+  std::string TmpName;
+  bool Exists;
+  unsigned Mode;
+  unsigned Uid;
+  unsigned Gid;
+};
 
 // Tells whether the locale's character set is UTF-8, from the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty.
@@ -53,6 +116,8 @@ class CONSOLE {
   int GetChar();
   // Hands the buffered output on.
   void Flush();
+  // The errno of the first write that failed, 0 while all went well.
+  int WriteError() const { return Error; }
 
  private:
   void PutUpper(unsigned char b);
@@ -61,6 +126,7 @@ class CONSOLE {
   std::FILE* In;
   std::string* Sink;
   bool Utf8;
+  int Error;
   std::size_t Used;
   char Buf[16384];
 };

@@ -1,11 +1,18 @@
 #include "meridax/platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <chrono>
 #include <ctime>
 #include <string>
+
+#include "caldata/test_util.h"
 
 TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
   struct CASE {
@@ -38,7 +45,67 @@ TEST(PlatformTest, ProgramDirIsWhereThisTestLives) {
   const std::string dir = GetProgramDir(nullptr);
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
-  EXPECT_EQ(dir.find("/meridax/"), dir.size() - 9);  // the build's meridax/ folder
+  // This test program lies in the build's meridax/ folder.
+  EXPECT_TRUE(std::filesystem::exists(dir + "meridax_test")) << dir;
+  EXPECT_EQ(dir.substr(dir.size() - 9), "/meridax/");
+}
+
+namespace {
+
+std::string Entries(const std::string& dir) {
+  std::string names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names += e.path().filename().string() + " ";
+  return names;
+}
+
+}  // namespace
+
+// Until Commit, the target is untouched and the temporary file goes with the
+// object, or with the process when a signal ends it.
+TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
+  SCRATCH_DIR tmp;
+  const std::string target = tmp.Path("t.dat");
+  WriteFileBytes(target, "old");
+  {
+    REPLACEMENT r;
+    std::string why;
+    ASSERT_TRUE(r.Begin(target, why)) << why;
+    std::FILE* f = r.Stream(why);
+    ASSERT_NE(f, nullptr) << why;
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_NE(Entries(tmp.Dir()).find(".caldat-"), std::string::npos);
+  }
+  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ReadFileBytes(target), "old");
+
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      REPLACEMENT r;
+      std::string why;
+      if (!r.Begin(target, why)) _exit(3);
+      raise(sig);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(Entries(tmp.Dir()), "t.dat ") << sig;
+  }
+  // Committed, the content is in place and nothing else is.
+  REPLACEMENT r;
+  std::string why;
+  ASSERT_TRUE(r.Begin(target, why)) << why;
+  std::FILE* f = r.Stream(why);
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_TRUE(r.Commit(why)) << why;
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
 }
 
 TEST(PlatformTest, TodayIsTheLocalDate) {

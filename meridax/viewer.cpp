@@ -1,45 +1,74 @@
 #include "meridax/viewer.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "caldata/caldata.h"
+#include "meridax/calendar.h"
 #include "meridax/options.h"
 #include "meridax/screens.h"
 
+std::string DataFilePath(const char* argv0) {
+  const char* own = std::getenv("MERIDAX_DATA");
+  if (own != nullptr && *own != '\0') return own;
+  return GetProgramDir(argv0) + "MERIDAX.DAT";
+}
+
 int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
               std::FILE* err) {
-  errno = 0;
-  CAL_DATA CalendarData(DatF, CAL_READ);
-  const int open_errno = errno;
-  DAYS_OF_WEEK DaysOfWeek(CalendarData);
-  MONTH_NAMES MonthNames(CalendarData);
-  MSGS msgs(CalendarData);
-  CAL_TXT CalTxt(CalendarData);
-  BANNER_TXT BannerTxt(CalendarData);
-
-  int status = 0;
-  if (CalendarData.NoFile != CAL_OK) {
-    std::fprintf(err, "meridax: cannot read data file %s: %s\n", DatF,
-                 open_errno != 0 ? std::strerror(open_errno) : "shorter than its header");
-    status = 1;
-  }
-
+  // The options are upper-cased in place; a complaint names them as typed.
+  const std::vector<std::string> typed(argv, argv + argc);
   std::uint16_t flags = 0;
   DATE_INFO dateinfo{};
-  ProcessOptions(argc, argv, flags, dateinfo);
+  int bad = 0;
+  ProcessOptions(argc, argv, flags, dateinfo, &bad);
+  if (flags & OPT_VERSION) {
+    con.Print("meridax " MERIDAX_VERSION "\n");
+    return 0;
+  }
 
+  CALENDAR cal(DatF);
+  int status = 0;
+  if (!cal.Ok()) {
+    std::fprintf(err, "meridax: %s\n", cal.Error().c_str());
+    status = 1;
+  }
   if (flags & (OPT_HELP | OPT_ERROR)) {
-    DspHelp(msgs, con);
-    if (status == 0 && (flags & OPT_ERROR)) status = 2;
+    if (flags & OPT_ERROR) {
+      const std::string& arg = typed[static_cast<std::size_t>(bad)];
+      std::fprintf(err, "meridax: %s: %s\n", arg.c_str(), DescribeBadOption(arg.c_str()));
+      if (status == 0) status = 2;
+    }
+    DspHelp(cal.msgs, con);
     return status;
   }
-  if (!(flags & OPT_QUIET)) DspBanner(BannerTxt, con);
+  if (!(flags & OPT_QUIET)) DspBanner(cal.BannerTxt, con);
   if (!(flags & OPT_DATE)) {
     const date SysDate = today();
     ComputeDateInfo(SysDate, dateinfo);
   }
-  DspDay(con, DaysOfWeek, MonthNames, CalTxt, msgs, dateinfo);
+  DspDay(con, cal.DaysOfWeek, cal.MonthNames, cal.CalTxt, cal.msgs, dateinfo);
   return status;
+}
+
+int ViewerMain(int argc, char** argv) {
+  GuardStandardStreams();
+  const std::string DatF = DataFilePath(argc > 0 ? argv[0] : nullptr);
+  int status;
+  int write_error;
+  {
+    CONSOLE con(stdout, stdin, IsUtf8Locale());
+    status = RunViewer(argc, argv, DatF.c_str(), con, GetToday, stderr);
+    con.Flush();
+    write_error = con.WriteError();
+  }
+  std::string reason;
+  if (write_error != 0) {
+    reason = std::strerror(write_error);
+  } else if (FinishStandardOutput(reason)) {
+    return status;
+  }
+  std::fprintf(stderr, "meridax: cannot write standard output: %s\n", reason.c_str());
+  return 1;
 }

@@ -4,17 +4,28 @@
 #define MERIDAX_VIEWER_H_
 
 #include <cstdio>
+#include <string>
 
 #include "meridax/dates.h"
 #include "meridax/platform.h"
 
+// Returns the data file to read: the one that MERIDAX_DATA names when it is
+// set and not empty, else MERIDAX.DAT beside the program.
+std::string DataFilePath(const char* argv0);
+
 // Runs the viewer over the data file `DatF` with the command line `argv`
 // (argv[0] is the program). `today` is asked for the date only when no "/D:"
 // option gives one, after the banner. Returns the exit status: 0 after the
-// day box or a requested help screen, 2 when the help screen answers a bad
-// command line, 1 when the data file cannot be read (after printing one line
-// to `err` and the output for an absent file).
+// day box, a requested help screen or --version; 2 when the help screen
+// answers a bad command line, after one line on `err` that names the
+// argument and what is wrong with it; 1 when the data file cannot be read
+// (after one line on `err`, and the output for an absent file).
 int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
               std::FILE* err);
+
+// The whole program: RunViewer on the real console and today's date, then
+// the check that standard output took everything. Returns the exit status,
+// 1 with one line on standard error when the output could not be written.
+int ViewerMain(int argc, char** argv);
 
 #endif  // MERIDAX_VIEWER_H_

@@ -50,7 +50,7 @@ class ViewerTest : public testing::Test {
                       const std::string& locale = "LC_ALL=C",
                       const std::string& program = "./meridax") {
     return RunShell(
-        "cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG " + locale + " " + program + " " + args,
+        "cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " + locale + " " + program + " " + args,
         input);
   }
   SCRATCH_DIR tmp;
@@ -137,13 +137,45 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
   struct CASE {
     const char* args;
     int status;
+    const char* err;
   };
-  for (const CASE& c : {CASE{"/?", 0}, CASE{"/q /?", 0}, CASE{"/X", 2}, CASE{"--help", 2},
-                        CASE{"/D:2-30-1992", 2}, CASE{"/Q /D:13-1-91", 2}}) {
+  for (const CASE& c : {CASE{"/?", 0, ""}, CASE{"/q /?", 0, ""}, CASE{"--help", 0, ""},
+                        CASE{"-h /X", 0, ""}, CASE{"/X", 2, "meridax: /X: unknown option\n"},
+                        CASE{"/d:2-29-2023", 2, "meridax: /d:2-29-2023: no such date\n"},
+                        CASE{"/Q /D:13-1-91 /?", 2, "meridax: /D:13-1-91: no such date\n"},
+                        CASE{"'/D:12 25 91'", 2,
+                             "meridax: /D:12 25 91: not a date of the form month-day-year, as "
+                             "12-25-1991\n"}}) {
     const SHELL_RESULT r = Launch(c.args, "never read");
     EXPECT_EQ(r.out, help) << c.args;
     EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
   }
+}
+
+TEST_F(ViewerTest, VersionNeedsNoDataFile) {
+  const SHELL_RESULT r = Launch("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "meridax " MERIDAX_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// MERIDAX_DATA names a calendar of the user's own; set but empty, it is as if
+// unset.
+TEST_F(ViewerTest, DataFileFromTheEnvironment) {
+  WriteData(Data());
+  SAMPLE_DATA own = Data();
+  own.days[185] = "My own text.";
+  ASSERT_TRUE(WriteSampleFile(tmp.Path("own.dat"), own));
+  SHELL_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=own.dat");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"My own text."}));
+  r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=");
+  EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"Slot 185."}));
+  r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=/nonexistent/my.dat");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\n\n" + kTop + Row("  4, 1976") + kEmptyRow + kBottom + "\n");
+  EXPECT_EQ(r.err, "meridax: cannot read data file /nonexistent/my.dat: No such file or directory\n");
 }
 
 TEST_F(ViewerTest, NoDataFile) {
