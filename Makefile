@@ -17,7 +17,18 @@ build: deps
 test: build
 	ctest --preset default
 
-run: build
+# The first run builds only the viewer and its data file, with a line of
+# progress; the build's own output is shown only when it fails.
+run:
+	@tools/install-deps --quiet
+	@mkdir -p build
+	@if [ ! -f build/CMakeCache.txt ]; then \
+	  echo "Setting up the build in build/ ..."; \
+	  cmake --preset default >build/run.log 2>&1 || { cat build/run.log; exit 1; }; \
+	fi
+	@echo "Building meridax ..."
+	@cmake --build --preset default -j "$$(nproc)" --target meridax meridax_data >build/run.log 2>&1 || \
+	  { cat build/run.log; exit 1; }
 	@build/meridax/meridax
 
 asan: deps

@@ -189,6 +189,20 @@ TEST(CaldatTest, UsageErrors) {
     const SHELL_RESULT r = RunShell(kCaldat + " " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
   }
+  // Every usage error names the program and points at --help.
+  for (const std::string args : {"", "frob", "--bogus", "build x.toml", "show x --date 2-30-91"}) {
+    const SHELL_RESULT r = RunShell(kCaldat + " " + args);
+    EXPECT_EQ(r.err.rfind("caldat: ", 0), 0u) << args << ": " << r.err;
+    EXPECT_NE(r.err.find("\nTry 'caldat --help' for more information.\n"), std::string::npos)
+        << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  EXPECT_EQ(RunShell(kCaldat + " frob").err,
+            "caldat: unknown command 'frob' (the commands are build, dump, check and show)\n"
+            "Try 'caldat --help' for more information.\n");
+  const SHELL_RESULT version = RunShell(kCaldat + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "caldat " MERIDAX_VERSION "\n");
   const SHELL_RESULT help = RunShell(kCaldat + " --help");
   for (const char* word : {"build", "dump", "check", "show"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;

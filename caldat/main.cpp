@@ -104,6 +104,16 @@ int Run(int argc, char** argv) {
   show->add_flag("--banner", banner, "Show the banner pages first, with their waits");
   show->add_flag("--help-screen", help_screen, "Show the help screen instead of day boxes");
 
+  // CLI11 would answer a mistyped command with "A subcommand is required".
+  if (argc > 1) {
+    const std::string first = argv[1];
+    const bool known = first == "build" || first == "dump" || first == "check" ||
+                       first == "show" || first == "--help" || first == "-h" ||
+                       first == "--version";
+    if (!known)
+      return Usage((first[0] == '-' ? "unknown option '" : "unknown command '") + first +
+                   "' (the commands are build, dump, check and show)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
