@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "caldat/ascii_source.h"
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
 
@@ -19,28 +20,57 @@ constexpr std::size_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
 struct SOURCE_FAULT {
   toml::source_position pos;
   std::string message;
+  bool source_column = false;  // pos is in the source's columns already
 };
+
+// The source being parsed: where each character of its strings stood.
+const ASCII_SOURCE* Rewritten = nullptr;
 
 [[noreturn]] void Fault(const toml::node& node, std::string message) {
   throw SOURCE_FAULT{node.source().begin, std::move(message)};
 }
 
-std::string Hex(char32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-  return buf;
+// Reports a fault at the `index`-th character of the string `node`, at that
+// character's own place when it is known.
+[[noreturn]] void FaultAtChar(const toml::node& node, std::size_t index, std::string message) {
+  const toml::source_position begin = node.source().begin;
+  const std::vector<SOURCE_POS>* places =
+      Rewritten != nullptr ? Rewritten->CharPlaces(begin.line, begin.column) : nullptr;
+  if (places == nullptr || index >= places->size()) Fault(node, std::move(message));
+  // Already a column of the source, not of the rewritten text.
+  throw SOURCE_FAULT{{static_cast<toml::source_index>((*places)[index].line),
+                      static_cast<toml::source_index>((*places)[index].column)},
+                     std::move(message),
+                     true};
 }
 
-std::string ToCp437(const toml::node& node, const std::string& what) {
+// Which control characters a text may hold: none, but the tab in the texts
+// that never enter the day box (the help screen's messages, banner lines).
+enum TEXT_KIND { TEXT_PLAIN, TEXT_TABS_ALLOWED };
+
+std::string ToCp437(const toml::node& node, const std::string& what,
+                    TEXT_KIND kind = TEXT_PLAIN) {
   const auto* s = node.as_string();
   if (s == nullptr) Fault(node, what + " must be a string");
   const std::string& utf8 = s->get();
-  if (utf8.find('\0') != std::string::npos) Fault(node, what + " holds a NUL character");
   std::string out;
-  char32_t bad = 0;
-  std::size_t pos = 0;
-  if (!Utf8ToCp437(utf8, out, bad, pos))
-    Fault(node, what + " holds the character " + Hex(bad) + ", which has no code page 437 form");
+  out.reserve(utf8.size());
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++index) {
+    char32_t cp = 0;
+    i += DecodeUtf8(utf8, i, cp);
+    if ((cp < 0x20 || cp == 0x7F) && !(cp == '\t' && kind == TEXT_TABS_ALLOWED))
+      FaultAtChar(node, index,
+                  what + " holds the control character " + DescribeChar(cp) +
+                      (kind == TEXT_TABS_ALLOWED ? "; of these only a tab may stand here"
+                                                 : ", which a text may not hold"));
+    const int byte = UnicodeToCp437(cp);
+    if (byte < 0)
+      FaultAtChar(node, index,
+                  what + " holds the character " + DescribeChar(cp) +
+                      ", which has no code page 437 form");
+    out.push_back(static_cast<char>(byte));
+  }
   return out;
 }
 
@@ -50,13 +80,22 @@ const toml::array& AsArray(const toml::node& node, const std::string& what, cons
   return *a;
 }
 
-std::vector<std::string> ToStrings(const toml::node& node, const std::string& what) {
+// Converts an array of strings; `tabs` tells, for each index, whether a tab
+// may stand in that text.
+std::vector<std::string> ToStrings(const toml::node& node, const std::string& what,
+                                   bool (*tabs)(std::size_t) = nullptr) {
   const toml::array& a = AsArray(node, what, "strings");
   std::vector<std::string> out;
   for (std::size_t i = 0; i < a.size(); ++i)
-    out.push_back(ToCp437(a[i], what + "[" + std::to_string(i) + "]"));
+    out.push_back(ToCp437(a[i], what + "[" + std::to_string(i) + "]",
+                          tabs != nullptr && tabs(i) ? TEXT_TABS_ALLOWED : TEXT_PLAIN));
   return out;
 }
+
+// The help screen is messages 0 to 7; message 9 and the others may enter the
+// day box.
+bool IsHelpMessage(std::size_t i) { return i < 8; }
+bool AnyLine(std::size_t) { return true; }
 
 std::size_t TextBytes(const std::vector<std::string>& texts) {
   std::size_t n = 0;
@@ -76,7 +115,7 @@ std::vector<std::string> ToNames(const toml::node& node, const std::string& what
 }
 
 std::vector<std::string> ToMessages(const toml::node& node) {
-  std::vector<std::string> msgs = ToStrings(node, "messages");
+  std::vector<std::string> msgs = ToStrings(node, "messages", IsHelpMessage);
   if (msgs.size() > kMaxIndexEntries)
     Fault(node, "messages holds " + std::to_string(msgs.size()) + " entries; at most " +
                     std::to_string(kMaxIndexEntries) + " fit");
@@ -95,7 +134,7 @@ std::vector<std::vector<std::string>> ToBanner(const toml::node& node) {
   for (std::size_t p = 0; p < a.size(); ++p) {
     const std::string what = "banner[" + std::to_string(p) + "]";
     AsArray(a[p], what, "strings");
-    pages.push_back(ToStrings(a[p], what));
+    pages.push_back(ToStrings(a[p], what, AnyLine));
     if (pages.back().empty()) Fault(a[p], what + " is a page without lines");
     lines += pages.back().size();
     text += TextBytes(pages.back());
@@ -132,170 +171,15 @@ std::vector<std::string> ToDays(const toml::node& node) {
   return days;
 }
 
-// The source rewritten in ASCII for the TOML parser, and the way back to the
-// source's own columns. The parser packaged with the system reaches an
-// unreachable branch on some characters beyond ASCII met outside strings, so
-// it is never shown one: inside strings they become \u escapes (literal
-// strings become basic ones), in comments a '?', and anywhere else they are
-// an error, as TOML has no place for them there.
-class ASCII_SOURCE {
- public:
-  bool Convert(const std::string& doc, const std::string& path, std::string& err);
-  const std::string& Text() const { return Ascii; }
-  // Returns the source's column for a column of the ASCII text.
-  std::size_t Column(std::size_t line, std::size_t column) const {
-    if (line == 0 || line > Shifts.size()) return column;
-    std::size_t orig = column;
-    for (const auto& [at, extra] : Shifts[line - 1])
-      if (at < column) orig -= extra;
-    return orig;
-  }
-
- private:
-  void Emit(std::string_view s) {
-    Ascii += s;
-    OutColumn += s.size();
-  }
-  void EmitEscaped(char32_t cp) {
-    char buf[16];
-    if (cp > 0xFFFF)
-      std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(cp));
-    else
-      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
-    Emit(buf);
-  }
-
-  std::string Ascii;
-  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> Shifts;
-  std::size_t OutColumn = 1;
-};
-
-bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std::string& err) {
-  enum { NORMAL, COMMENT, BASIC, LITERAL, ML_BASIC, ML_LITERAL } state = NORMAL;
-  const auto starts = [&doc](std::size_t i, std::string_view s) {
-    return std::string_view(doc).substr(i, s.size()) == s;
-  };
-  // The number of quotes `q` from `i` on, at most 5: a closing delimiter with
-  // the quotes of the string's content that may precede it.
-  const auto run = [&doc](std::size_t i, char q) {
-    std::size_t n = 0;
-    while (n < 5 && i + n < doc.size() && doc[i + n] == q) ++n;
-    return n;
-  };
-  Ascii.clear();
-  Ascii.reserve(doc.size() + doc.size() / 8);
-  Shifts.assign(1, {});
-  OutColumn = 1;
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < doc.size();) {
-    char32_t cp = 0;
-    std::size_t len = DecodeUtf8(doc, i, cp);
-    const auto fail = [&](const std::string& message) {
-      err = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
-      return false;
-    };
-    if (cp == 0xFFFD && static_cast<unsigned char>(doc[i]) >= 0x80) return fail("malformed UTF-8");
-    if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F)
-      return fail("control character " + Hex(cp) + " in the source");
-    const bool ascii = cp < 0x80;
-    const std::size_t out_start = OutColumn;
-    const char c = static_cast<char>(cp);
-    std::size_t chars = 1;  // characters of the source this step takes
-    switch (state) {
-      case NORMAL:
-        if (!ascii) return fail("unexpected character " + Hex(cp) + " outside a string");
-        if (c == '#') {
-          state = COMMENT;
-          Emit("#");
-        } else if (starts(i, "\"\"\"")) {
-          state = ML_BASIC;
-          len = chars = 3;
-          Emit("\"\"\"");
-        } else if (starts(i, "'''")) {
-          state = ML_LITERAL;
-          len = chars = 3;
-          Emit("\"\"\"");
-        } else if (c == '"') {
-          state = BASIC;
-          Emit("\"");
-        } else if (c == '\'') {
-          state = LITERAL;
-          Emit("\"");
-        } else {
-          Emit(std::string_view(&c, 1));
-        }
-        break;
-      case COMMENT:
-        if (c == '\n') state = NORMAL;
-        Emit(ascii ? std::string_view(&c, 1) : std::string_view("?"));
-        break;
-      case BASIC:
-      case ML_BASIC:
-        if (!ascii) {
-          EmitEscaped(cp);
-        } else if (c == '\\') {
-          if (i + 1 < doc.size() && static_cast<unsigned char>(doc[i + 1]) >= 0x80)
-            return fail("invalid escape sequence");
-          len = chars = i + 1 < doc.size() ? 2 : 1;
-          Emit(std::string_view(doc).substr(i, len));
-        } else if (state == ML_BASIC && starts(i, "\"\"\"")) {
-          len = chars = run(i, '"');
-          state = NORMAL;
-          Emit(std::string_view(doc).substr(i, len));
-        } else {
-          if (state == BASIC && (c == '"' || c == '\n')) state = NORMAL;
-          Emit(std::string_view(&c, 1));
-        }
-        break;
-      case LITERAL:
-      case ML_LITERAL:
-        if (!ascii) {
-          EmitEscaped(cp);
-        } else if (c == '\\') {
-          Emit("\\\\");
-        } else if (c == '"') {
-          Emit("\\\"");
-        } else if (state == ML_LITERAL && starts(i, "'''")) {
-          len = chars = run(i, '\'');
-          for (std::size_t k = 3; k < len; ++k) Emit("'");
-          Emit("\"\"\"");
-          state = NORMAL;
-        } else if (state == LITERAL && c == '\'') {
-          Emit("\"");
-          state = NORMAL;
-        } else {
-          if (state == LITERAL && c == '\n') state = NORMAL;
-          Emit(std::string_view(&c, 1));
-        }
-        break;
-    }
-    // An escape takes more columns than the character it stands for.
-    if (OutColumn - out_start > chars)
-      Shifts.back().emplace_back(out_start, OutColumn - out_start - chars);
-    for (std::size_t k = i; k < i + len; ++k) {
-      if (doc[k] == '\n') {
-        ++line;
-        column = 1;
-        Shifts.emplace_back();
-        OutColumn = 1;
-      } else if ((static_cast<unsigned char>(doc[k]) & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-    i += len;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err) {
   src = SOURCE{};
   ASCII_SOURCE ascii;
   if (!ascii.Convert(doc, path, err)) return false;
-  const auto where = [&](const toml::source_position& pos) {
+  const auto where = [&](const toml::source_position& pos, bool source_column = false) {
     return path + ":" + std::to_string(pos.line) + ":" +
-           std::to_string(ascii.Column(pos.line, pos.column)) + ": ";
+           std::to_string(source_column ? pos.column : ascii.Column(pos.line, pos.column)) + ": ";
   };
   toml::table tbl;
   try {
@@ -304,6 +188,7 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, s
     err = where(e.source().begin) + std::string(e.description());
     return false;
   }
+  Rewritten = &ascii;
   try {
     for (auto&& [key, node] : tbl) {
       const std::string_view k = key.str();
@@ -327,9 +212,11 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, s
       }
     }
   } catch (const SOURCE_FAULT& f) {
-    err = where(f.pos) + f.message;
+    err = where(f.pos, f.source_column) + f.message;
+    Rewritten = nullptr;
     return false;
   }
+  Rewritten = nullptr;
   return true;
 }
 

@@ -58,8 +58,8 @@ TEST(SourceTest, LiteralStringsKeepTheirText) {
 TEST(SourceTest, FormatParsesBackToTheSameContent) {
   SOURCE src;
   src.notice = "Quote \" and backslash \\";
-  src.months = std::vector<std::string>(12, "M\xE1rz\x7F");
-  src.messages = std::vector<std::string>{"", "tab\there", "line\nbreak\r", "\x01\x1F"};
+  src.months = std::vector<std::string>(12, "M\xE1rz");
+  src.messages = std::vector<std::string>{"", "tab\there", "line \\ break", "\"quoted\""};
   src.banner = std::vector<std::vector<std::string>>{{"\xDB\xDB\xB0", "# not a comment"}};
   src.days = std::vector<std::string>{"caf\x82", "100% sure", "'single'"};
   SOURCE back;
@@ -88,8 +88,25 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"months = [" + Repeat("\"m\"", 13) + "]\n",
        "src.toml:1:10: months must hold exactly 12 names, not 13"},
       {"\ndays = [\"price: 5\u20ac\"]\n",
-       "src.toml:2:9: days[0] holds the character U+20AC, which has no code page 437 form"},
-      {"days = [\"nul\\u0000here\"]\n", "src.toml:1:9: days[0] holds a NUL character"},
+       "src.toml:2:18: days[0] holds the character U+20AC '\u20ac', which has no code page 437 "
+       "form"},
+      {"days = [\"ok\", \"x\u00e9\\u00e9\u20ac\"]\n",
+       "src.toml:1:24: days[1] holds the character U+20AC '\u20ac', which has no code page 437 "
+       "form"},
+      {"days = [\"nul\\u0000here\"]\n",
+       "src.toml:1:13: days[0] holds the control character U+0000, which a text may not hold"},
+      {"notice = \"\\u001b]0;owned\\u0007\"\n",
+       "src.toml:1:11: notice holds the control character U+001B, which a text may not hold"},
+      {"days = [\"\"\"\nline one\nline two\"\"\"]\n",
+       "src.toml:2:9: days[0] holds the control character U+000A, which a text may not hold"},
+      {"days = [\"a\tb\"]\n",
+       "src.toml:1:11: days[0] holds the control character U+0009, which a text may not hold"},
+      {"messages = [\"0\t\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"\\t9\"]\n",
+       "src.toml:1:60: messages[9] holds the control character U+0009, which a text may not "
+       "hold"},
+      {"banner = [[\"tab\there\", \"cr\\r\"]]\n",
+       "src.toml:1:27: banner[0][1] holds the control character U+000D; of these only a tab may "
+       "stand here"},
       {"notice = \"" + std::string(128, 'x') + "\"\n",
        "src.toml:1:10: notice is 128 characters long; at most 127 fit"},
       {"days = [\"" + std::string(32767, 'x') + "\"]\n",
@@ -109,10 +126,10 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"days = ['\u00e9', 5]\n", "src.toml:1:14: days[1] must be a string"},
       {"notice = \"a\x01\"\n", "src.toml:1:12: control character U+0001 in the source"},
       {"notice = \"\xff\"\n", "src.toml:1:11: malformed UTF-8"},
-      {"notice = 1 \u00e9\n", "src.toml:1:12: unexpected character U+00E9 outside a string"},
-      {"# caf\u00e9\n\u20ac = 1\n", "src.toml:2:1: unexpected character U+20AC outside a string"},
+      {"notice = 1 \u00e9\n", "src.toml:1:12: unexpected character U+00E9 '\u00e9' outside a string"},
+      {"# caf\u00e9\n\u20ac = 1\n", "src.toml:2:1: unexpected character U+20AC '\u20ac' outside a string"},
       {"notice = \"\"\"x\"\"\"\"\" \ufefb\n",
-       "src.toml:1:20: unexpected character U+FEFB outside a string"},
+       "src.toml:1:20: unexpected character U+FEFB '\ufefb' outside a string"},
   };
   for (const CASE& c : cases) {
     const std::string err = Error(c.doc);
@@ -131,7 +148,9 @@ TEST(SourceTest, LimitsThatStillFit) {
            "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
            "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
            "notice = \"\"\"\u00e9\"\"\"\"\n", "notice = \"a\\\"\u00e9\"\n",
-           "notice = '\u00e9'  # caf\u00e9\n"}) {
+           "notice = '\u00e9'  # caf\u00e9\n",
+           "\xEF\xBB\xBFnotice = \"a BOM first\"\n",
+           "messages = [\"\ttabbed\"]\nbanner = [[\"a\tb\"]]\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }
 }

@@ -68,21 +68,27 @@ std::string Cp437ToUtf8(std::string_view s) {
 
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  char32_t v = 0;
   if (b0 < 0x80) {
     cp = b0;
     return 1;
   }
-  if ((b0 & 0xE0) == 0xC0) {
+  // The length, the smallest code point each length may carry (anything
+  // below is an overlong form), and the value bits of the lead byte. C0, C1
+  // and F5..FF never lead a sequence; continuation bytes never do.
+  std::size_t n = 0;
+  char32_t v = 0, min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
     n = 2;
     v = b0 & 0x1Fu;
+    min = 0x80;
   } else if ((b0 & 0xF0) == 0xE0) {
     n = 3;
     v = b0 & 0x0Fu;
-  } else if ((b0 & 0xF8) == 0xF0) {
+    min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     n = 4;
     v = b0 & 0x07u;
+    min = 0x10000;
   }
   bool ok = n != 0 && i + n <= s.size();
   for (std::size_t k = 1; ok && k < n; ++k) {
@@ -90,6 +96,9 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     ok = (b & 0xC0) == 0x80;
     v = (v << 6) | (b & 0x3Fu);
   }
+  // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are
+  // malformed too: they must never decode to a character.
+  ok = ok && v >= min && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
   cp = ok ? v : 0xFFFD;
   return ok ? n : 1;
 }

@@ -39,3 +39,50 @@ TEST(Cp437Test, RefusesWhatHasNoForm) {
   EXPECT_EQ(bad, 0xFFFDu);
   EXPECT_EQ(pos, 1u);
 }
+
+TEST(Utf8Test, DecodesWellFormedSequencesAndOnlyThose) {
+  struct CASE {
+    const char* bytes;
+    char32_t cp;      // U+FFFD for a malformed sequence
+    std::size_t len;  // 1 for a malformed sequence
+  };
+  for (const CASE& c : {
+           CASE{"A", U'A', 1},
+           CASE{"\xC2\x80", 0x80, 2},
+           CASE{"\xC3\xA9", U'é', 2},
+           CASE{"\xDF\xBF", 0x7FF, 2},
+           CASE{"\xE0\xA0\x80", 0x800, 3},
+           CASE{"\xE2\x94\x8C", U'┌', 3},
+           CASE{"\xED\x9F\xBF", 0xD7FF, 3},
+           CASE{"\xEE\x80\x80", 0xE000, 3},
+           CASE{"\xEF\xBF\xBF", 0xFFFF, 3},
+           CASE{"\xF0\x90\x80\x80", 0x10000, 4},
+           CASE{"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+           // Overlong forms of '"', '/' and NUL, in two, three and four bytes.
+           CASE{"\xC0\xA2", 0xFFFD, 1},
+           CASE{"\xC1\xBF", 0xFFFD, 1},
+           CASE{"\xC0\x80", 0xFFFD, 1},
+           CASE{"\xE0\x80\xAF", 0xFFFD, 1},
+           CASE{"\xE0\x9F\xBF", 0xFFFD, 1},
+           CASE{"\xF0\x80\x80\xAF", 0xFFFD, 1},
+           CASE{"\xF0\x8F\xBF\xBF", 0xFFFD, 1},
+           // Surrogates, and code points past U+10FFFF.
+           CASE{"\xED\xA0\x80", 0xFFFD, 1},
+           CASE{"\xED\xBF\xBF", 0xFFFD, 1},
+           CASE{"\xF4\x90\x80\x80", 0xFFFD, 1},
+           CASE{"\xF5\x80\x80\x80", 0xFFFD, 1},
+           CASE{"\xFF", 0xFFFD, 1},
+           // Cut sequences and stray continuation bytes.
+           CASE{"\xC3", 0xFFFD, 1},
+           CASE{"\xE2\x94", 0xFFFD, 1},
+           CASE{"\xF0\x90\x80", 0xFFFD, 1},
+           CASE{"\xE2\x94x", 0xFFFD, 1},
+           CASE{"\x80", 0xFFFD, 1},
+           CASE{"\xBF\xBF", 0xFFFD, 1},
+       }) {
+    char32_t cp = 0;
+    const std::string_view s(c.bytes);
+    EXPECT_EQ(DecodeUtf8(s, 0, cp), c.len) << testing::PrintToString(s);
+    EXPECT_EQ(cp, c.cp) << testing::PrintToString(s);
+  }
+}
