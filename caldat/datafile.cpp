@@ -191,9 +191,45 @@ namespace {
 constexpr std::int32_t kMax16 = 32767;
 constexpr std::int32_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
 
+// Code page 437 text `t` in UTF-8 for the terminal, with every control byte
+// written as an escape (\t, \n, \r, \xNN) so that none reaches it raw.
+std::string ShowText(std::string_view t) {
+  std::string out;
+  for (const char ch : t) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      out += Cp437ToUtf8(std::string_view(&ch, 1));
+    }
+  }
+  return out;
+}
+
+// Names the first control character of `t` (a tab passes when `tabs`), or "".
+std::string ControlFault(std::string_view t, bool tabs, const std::string& what) {
+  for (const char ch : t) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && !(b == '\t' && tabs)) || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", b);
+      return what + " holds the control byte " + hex + ": \"" + ShowText(t) + "\"";
+    }
+  }
+  return "";
+}
+
 // Walks one indexed text inside a section's bytes; returns a fault or "".
 std::string CheckText(const std::string& sect, std::int32_t first_text, const TXT_NDX& e,
-                      const std::string& what) {
+                      const std::string& what, bool tabs = false) {
   if (e.len < 1) return what + " has length " + std::to_string(e.len);
   if (e.offset < first_text ||
       static_cast<std::int64_t>(e.offset) + e.len > static_cast<std::int64_t>(sect.size()))
@@ -202,7 +238,7 @@ std::string CheckText(const std::string& sect, std::int32_t first_text, const TX
   const std::string_view t(sect.data() + e.offset, static_cast<std::size_t>(e.len));
   if (t.back() != '\0') return what + " does not end in a NUL";
   if (t.find('\0') != t.size() - 1) return what + " holds a NUL before its end";
-  return "";
+  return ControlFault(t.substr(0, t.size() - 1), tabs, what);
 }
 
 TXT_NDX EntryAt(const std::string& sect, std::size_t pos) {
@@ -239,7 +275,10 @@ std::string CheckNames(const std::string& sect, int n, const std::string& what,
                        std::to_string(n));
       return "?";
     }
-    shown += (i ? " " : "") + Cp437ToUtf8(sect.substr(pos, end - pos));
+    const std::string name = sect.substr(pos, end - pos);
+    const std::string f = ControlFault(name, false, what + " " + std::to_string(i));
+    if (!f.empty()) faults.push_back(f);
+    shown += (i ? " " : "") + ShowText(name);
     pos = end + 1;
   }
   if (pos != sect.size())
@@ -248,17 +287,42 @@ std::string CheckNames(const std::string& sect, int n, const std::string& what,
   return shown;
 }
 
-// Checks `n` index entries from `ndx_at` on, whose texts begin at `first_text`.
+// Checks `n` index entries from `ndx_at` on, whose texts begin at
+// `first_text`. The writing side lays the texts out back to back in index
+// order and ends the section with the last: any other layout (texts shared,
+// overlapping, out of order, or bytes no entry refers to) cannot come back
+// through a dump and a build, and is a fault. `tabs` tells which texts may
+// hold a tab.
 void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
                 std::int32_t first_text, const std::string& what,
-                std::vector<std::string>& faults) {
+                std::vector<std::string>& faults, bool (*tabs)(std::int64_t)) {
+  std::int64_t expected = first_text;
+  bool laid_out = true;
   for (std::int64_t i = 0; i < n; ++i) {
-    const std::string f = CheckText(
-        sect, first_text, EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i)),
-        what + " " + std::to_string(i));
-    if (!f.empty()) faults.push_back(f);
+    const TXT_NDX e = EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i));
+    const std::string name = what + " " + std::to_string(i);
+    const std::string f = CheckText(sect, first_text, e, name, tabs(i));
+    if (!f.empty()) {
+      faults.push_back(f);
+      laid_out = false;
+      continue;
+    }
+    if (laid_out && e.offset != expected) {
+      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
+                       std::to_string(expected) +
+                       " right after the text before it (texts shared, overlapping or apart)");
+      laid_out = false;
+    }
+    expected = static_cast<std::int64_t>(e.offset) + e.len;
   }
+  if (laid_out && expected != static_cast<std::int64_t>(sect.size()))
+    faults.push_back(what + " section has " +
+                     std::to_string(static_cast<std::int64_t>(sect.size()) - expected) +
+                     " bytes after its last text that no entry refers to");
 }
+
+bool HelpMessage(std::int64_t i) { return i < 8; }
+bool AnyLine(std::int64_t) { return true; }
 
 std::string CheckMessages(const std::string& sect, std::vector<std::string>& faults) {
   if (sect.size() < 2) {
@@ -272,7 +336,7 @@ std::string CheckMessages(const std::string& sect, std::vector<std::string>& fau
                      " messages, more than it can index");
     return "?";
   }
-  CheckIndex(sect, 2, n, first, "message", faults);
+  CheckIndex(sect, 2, n, first, "message", faults, HelpMessage);
   return std::to_string(n);
 }
 
@@ -294,6 +358,8 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
                        " lines");
       return "?";
     }
+    // The writing side begins every page with a line.
+    if (lines == 0) faults.push_back("banner page " + std::to_string(i) + " has no lines");
     m += lines;
   }
   const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
@@ -303,7 +369,7 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
     return "?";
   }
   CheckIndex(sect, 2 + 2 * static_cast<std::size_t>(p), m, static_cast<std::int32_t>(first),
-             "banner line", faults);
+             "banner line", faults, AnyLine);
   return std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
          (m == 1 ? " line" : " lines");
 }
@@ -316,20 +382,48 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
   int filled = 0;
   std::size_t longest = 0;
   int longest_slot = -1;
+  // The writing side fills slots from 0 up, each text right after the one
+  // before, and leaves the entries of the slots after the last one zero.
+  std::int64_t expected = CAL_TXT::NDX_SIZE;
+  int unfilled = -1;  // the first unfilled slot
+  bool laid_out = true;
   for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
     const TXT_NDX e = EntryAt(sect, static_cast<std::size_t>(TXT_NDX::kSize * i));
-    if (e.len == 0) continue;  // an unfilled slot
-    const std::string f = CheckText(sect, CAL_TXT::NDX_SIZE, e, "day slot " + std::to_string(i));
-    if (!f.empty()) {
-      faults.push_back(f);
+    const std::string name = "day slot " + std::to_string(i);
+    if (e.len == 0) {  // an unfilled slot
+      if (e.offset != 0)
+        faults.push_back(name + " is unfilled but gives offset " + std::to_string(e.offset));
+      if (unfilled < 0) unfilled = i;
       continue;
     }
+    const std::string f = CheckText(sect, CAL_TXT::NDX_SIZE, e, name);
+    if (!f.empty()) {
+      faults.push_back(f);
+      laid_out = false;
+      continue;
+    }
+    if (unfilled >= 0) {
+      faults.push_back(name + " has a text, but slot " + std::to_string(unfilled) +
+                       " before it is unfilled (the viewer would show message 9 there)");
+      unfilled = -2;  // said once
+    }
+    if (laid_out && e.offset != expected) {
+      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
+                       std::to_string(expected) +
+                       " right after the text before it (texts shared, overlapping or apart)");
+      laid_out = false;
+    }
+    expected = static_cast<std::int64_t>(e.offset) + e.len;
     ++filled;
     if (longest_slot < 0 || static_cast<std::size_t>(e.len - 1) > longest) {
       longest = static_cast<std::size_t>(e.len - 1);
       longest_slot = i;
     }
   }
+  if (laid_out && expected != static_cast<std::int64_t>(sect.size()))
+    faults.push_back("day text section has " +
+                     std::to_string(static_cast<std::int64_t>(sect.size()) - expected) +
+                     " bytes after its last text that no entry refers to");
   std::string line = std::to_string(filled) + " of 366 slots filled";
   if (longest_slot >= 0)
     line += ", longest " + std::to_string(longest) + " characters (slot " +
@@ -393,11 +487,21 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
     present[k] = true;
     sect[k] = file.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.len));
   }
+  // The writing side lays the sections end to end after the header.
+  std::int64_t covered = 0;
+  for (int k = 0; k < 5; ++k)
+    if (present[k]) covered += hdr.SectionNdx[k].len;
+  if (covered < static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE)
+    faults.push_back(std::to_string(static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE - covered) +
+                     " bytes of the file lie in no section");
 
   const auto line = [&](const char* label, int k, const std::string& shown) {
     summary += std::string(label) + (present[k] ? shown : "(absent)") + "\n";
   };
-  summary += "notice:   \"" + Cp437ToUtf8(std::string(hdr.CopyrightNotice, notice_len)) + "\"\n";
+  const std::string notice(hdr.CopyrightNotice, notice_len);
+  const std::string notice_fault = ControlFault(notice, false, "the notice");
+  if (!notice_fault.empty()) faults.push_back(notice_fault);
+  summary += "notice:   \"" + ShowText(notice) + "\"\n";
   line("weekdays: ", 0,
        present[0] ? CheckNames(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "");
   line("months:   ", 1,

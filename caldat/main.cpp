@@ -137,6 +137,7 @@ int Run(int argc, char** argv) {
     return Usage("show: '" + date_text + "' is not a valid date (M-D-Y, as 12-25-1991)");
   }
   CONSOLE con(stdout, stdin, IsUtf8Locale());
+  con.ShowControls(true);
   std::string err;
   const bool shown = ShowDataFile(file, first, days, banner, help_screen, con, err);
   con.Flush();

@@ -14,6 +14,11 @@
 // Returns the Unicode code point of code page 437 byte `b`; below 0x80, `b`.
 char32_t Cp437ToUnicode(unsigned char b);
 
+// Returns the glyph that code page 437 shows for control byte `b` (0x01 is
+// U+263A, 0x1B is U+2190, 0x7F is U+2302), for making control bytes visible;
+// a space for NUL, and `b` itself for any other byte.
+char32_t Cp437ControlGlyph(unsigned char b);
+
 // Returns the code page 437 byte for `cp`, or -1 when it has none. NUL maps
 // to 0; callers that forbid it must test for it.
 int UnicodeToCp437(char32_t cp);

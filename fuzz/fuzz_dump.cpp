@@ -1,5 +1,5 @@
-// Arbitrary bytes as a data file: when check accepts it, dump and build must
-// give a file with the same content.
+// Arbitrary bytes as a data file: check accepts exactly the files whose dump
+// builds back to the same texts in the same places.
 
 #include <cstdint>
 #include <cstdio>
@@ -25,14 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string err;
   std::vector<std::string> warnings;
   if (!ReadDataFile(in, src, err, warnings)) std::abort();  // check missed a fault
-  if (!warnings.empty()) return 0;  // unfilled slots inside the list cannot be written back
-  if (src.banner)
-    for (const auto& page : *src.banner)
-      if (page.empty()) return 0;  // nor can a page without lines
+  if (!warnings.empty()) std::abort();  // an unfilled slot inside the list: check missed it
 
   // What dump prints must build back.
   SOURCE parsed;
   if (!ParseSource(FormatSource(src), "dumped.toml", parsed, err) || !(parsed == src)) std::abort();
+  // The build must accept it, with every text where it was.
   if (!WriteDataFile(src, out, err)) std::abort();
   SOURCE back;
   if (!ReadDataFile(out, back, err, warnings) || !(back == src)) std::abort();

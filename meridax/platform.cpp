@@ -24,15 +24,38 @@ bool IsUtf8Locale() {
 }
 
 CONSOLE::CONSOLE(std::FILE* out, std::FILE* in, bool utf8)
-    : Out(out), In(in), Sink(nullptr), Utf8(utf8), Error(0), Used(0) {}
+    : Out(out), In(in), Sink(nullptr), Utf8(utf8), Visible(false), Error(0), Used(0) {}
 
 CONSOLE::CONSOLE(std::string& sink, std::FILE* in, bool utf8)
-    : Out(nullptr), In(in), Sink(&sink), Utf8(utf8), Error(0), Used(0) {}
+    : Out(nullptr), In(in), Sink(&sink), Utf8(utf8), Visible(false), Error(0), Used(0) {}
 
 CONSOLE::~CONSOLE() { Flush(); }
 
 void CONSOLE::Write(const char* s, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) Put(s[i]);
+}
+
+void CONSOLE::WriteText(const char* s, std::size_t n) {
+  if (!Visible) {
+    Write(s, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) {
+      if (Utf8) {
+        PutUnicode(Cp437ControlGlyph(b));
+      } else {
+        Put('?');
+      }
+    } else {
+      Put(s[i]);
+    }
+  }
+}
+
+void CONSOLE::PrintText(const char* s) {
+  if (s != nullptr) WriteText(s, std::strlen(s));
 }
 
 void CONSOLE::Print(const char* s) {
@@ -44,9 +67,11 @@ void CONSOLE::Repeat(char c, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) Put(c);
 }
 
-void CONSOLE::PutUpper(unsigned char b) {
+void CONSOLE::PutUpper(unsigned char b) { PutUnicode(Cp437ToUnicode(b)); }
+
+void CONSOLE::PutUnicode(char32_t cp) {
   char u[4];
-  const std::size_t n = EncodeUtf8(Cp437ToUnicode(b), u);
+  const std::size_t n = EncodeUtf8(cp, u);
   if (Used + n > sizeof Buf) Flush();
   std::memcpy(Buf + Used, u, n);
   Used += n;

@@ -108,6 +108,16 @@ class CONSOLE {
   }
   // Writes `n` bytes of `s`.
   void Write(const char* s, std::size_t n);
+  // Writes `n` bytes of a text from a data file: as Write, except that with
+  // ShowControls set every control byte but the tab is made visible, as its
+  // code page 437 glyph in UTF-8, else as '?', so that no text can steer the
+  // terminal. The layout's own bytes go through Put, Write and Print.
+  void WriteText(const char* s, std::size_t n);
+  // The same for the NUL-terminated text `s`; null writes nothing.
+  void PrintText(const char* s);
+  // Makes control bytes in texts visible (off by default: the viewer writes
+  // every text's bytes as they are).
+  void ShowControls(bool on) { Visible = on; }
   // Writes the NUL-terminated text `s`; null writes nothing.
   void Print(const char* s);
   // Writes `n` copies of `c`.
@@ -121,11 +131,13 @@ class CONSOLE {
 
  private:
   void PutUpper(unsigned char b);
+  void PutUnicode(char32_t cp);  // in UTF-8, whatever the locale
 
   std::FILE* Out;
   std::FILE* In;
   std::string* Sink;
   bool Utf8;
+  bool Visible;
   int Error;
   std::size_t Used;
   char Buf[16384];

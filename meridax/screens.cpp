@@ -37,7 +37,7 @@ const char* PutString(CONSOLE& con, const char* ptxt, std::int16_t margin) {
   const std::size_t width = margin < 1 ? 1 : static_cast<std::size_t>(margin);
   const std::size_t len = std::strlen(ptxt);
   if (len <= width) {
-    con.Write(ptxt, len);
+    con.WriteText(ptxt, len);
     con.Repeat(' ', width - len);
     return ptxt + len;
   }
@@ -48,7 +48,7 @@ const char* PutString(CONSOLE& con, const char* ptxt, std::int16_t margin) {
       break;
     }
   }
-  con.Write(ptxt, brk);
+  con.WriteText(ptxt, brk);
   con.Repeat(' ', width - brk);
   const char* rest = ptxt + brk;
   while (*rest == ' ') ++rest;
@@ -98,7 +98,7 @@ void DspBanner(BANNER_TXT& BannerTxt, CONSOLE& con) {
     const std::int16_t lines = BannerTxt.GetNumLines(p);
     for (std::int16_t k = 0; k < lines; ++k) {
       con.Put('\n');
-      con.Print(BannerTxt.GetLine(p, k));
+      con.PrintText(BannerTxt.GetLine(p, k));
     }
     con.GetChar();
   }
@@ -113,7 +113,7 @@ void DspHelp(MSGS& msgs, CONSOLE& con) {
                   {"\n", ""},   {"\n", ""}, {"\n", ""}, {"\n", "\n\n"}};
   for (std::int16_t i = 0; i < 8; ++i) {
     con.Print(kFormat[i].before);
-    con.Print(msgs.GetMsg(i));
+    con.PrintText(msgs.GetMsg(i));
     con.Print(kFormat[i].after);
   }
 }
