@@ -1,6 +1,7 @@
 // The shipped data set: complete, varied, and true to the viewer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -27,8 +28,17 @@ TEST(DataSetTest, EveryDayHasItsOwnWord) {
       "\\b(spring|summer|autumn|winter|christmas|easter|halloween|thanksgiving|hanukkah|"
       "ramadan|diwali|new year|valentine|solstice|equinox|birthday|holiday)\\b",
       std::regex::icase);
-  const std::regex entry("^([^(]+) \\((noun|verb|adjective|adverb|interjection)\\): .+\\. .+");
+  const std::regex entry(
+      "^([^(]+) \\((noun|verb|adjective|adverb|interjection|preposition|conjunction)\\): "
+      ".+[.?!] [A-Z'].+[.?!']$");
+  // One spelling throughout: British.
+  const std::regex american(
+      "\\b(color|honor|favor|behavior|neighbor|center|theater|cookie|program)s?\\b|"
+      "\\b(toward|gotten|traveled)\\b|\\b(organiz|realiz|recogniz|apologiz|criticiz|analyz)",
+      std::regex::icase);
   std::set<std::string> words;
+  std::map<std::string, int> parts;
+  int beyond_ascii = 0;
   for (std::int16_t slot = 0; slot < 366; ++slot) {
     const char* t = ct.GetCalTxt(slot);
     ASSERT_NE(t, nullptr) << "slot " << slot;
@@ -36,13 +46,30 @@ TEST(DataSetTest, EveryDayHasItsOwnWord) {
     EXPECT_LE(text.size(), 320u) << "slot " << slot;
     EXPECT_FALSE(std::regex_search(text, calendar_words)) << text;
     EXPECT_FALSE(std::regex_search(text, season_words)) << text;
+    EXPECT_FALSE(std::regex_search(text, american)) << text;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
+    ++parts[m[2]];
+    for (const char c : text) beyond_ascii += static_cast<unsigned char>(c) >= 0x80;
     std::string word = m[1];
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(words.insert(word).second) << "repeated word: " << word;
   }
   EXPECT_EQ(words.size(), 366u);
+  // No headword is another's in a longer form (ephemera, ephemeral).
+  for (const std::string& w : words)
+    for (const std::string& other : words)
+      if (w != other && w.size() >= 4) {
+        EXPECT_NE(other.rfind(w, 0), 0u) << w << " / " << other;
+      }
+  // A mix a reader feels: at most half nouns, at least a fifth verbs and a
+  // fifth adjectives, a few dozen adverbs.
+  EXPECT_LE(parts["noun"], 183) << "nouns";
+  EXPECT_GE(parts["verb"], 74) << "verbs";
+  EXPECT_GE(parts["adjective"], 74) << "adjectives";
+  EXPECT_GE(parts["adverb"], 30) << "adverbs";
+  // Loanwords keep their accents, so the code page is exercised.
+  EXPECT_GE(beyond_ascii, 20);
 }
 
 TEST(DataSetTest, TodaysBoxFromAFreshCopy) {
