@@ -3,7 +3,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build deps test run asan fuzz install package bench clean
+.PHONY: all build deps test run asan fuzz install package bench clean windows windows-test
 
 all: build
 
@@ -44,11 +44,28 @@ fuzz: deps
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
-package: build
+# The Debian package, and the zip for Windows beside it.
+package: build windows-package
 	cd build && cpack -G DEB
+
+# 64-bit Windows, cross-built with MinGW-w64; the data file is compiled by the
+# caldat of this machine, and the tests run under Wine.
+windows: build
+	@tools/install-deps windows
+	@test -f build-windows/CMakeCache.txt || \
+	  cmake --preset windows -DMERIDAX_HOST_CALDAT="$(CURDIR)/build/caldat/caldat"
+	cmake --build --preset windows -j "$$(nproc)"
+
+windows-test: windows
+	ctest --preset windows
+	tools/windows-e2e build-windows build
+
+windows-package: windows
+	cd build-windows && cpack -G ZIP
+	cp build-windows/meridax-*-windows-x64.zip build/
 
 bench: build
 	bench/run
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

@@ -79,6 +79,8 @@ int Run(int argc, char** argv) {
   CLI::App app{"caldat: compile, dump, check and preview MERIDAX data files"};
   app.name("caldat");
   app.require_subcommand(1);
+  // Options look alike on every system: a path beginning with / is a path.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", "caldat " MERIDAX_VERSION);
 
   std::string source, output, file;
@@ -136,7 +138,7 @@ int Run(int argc, char** argv) {
   } else if (ParseDateStr(date_text.c_str(), first) != 0) {
     return Usage("show: '" + date_text + "' is not a valid date (M-D-Y, as 12-25-1991)");
   }
-  CONSOLE con(stdout, stdin, IsUtf8Locale());
+  CONSOLE con(stdout, stdin, OutputIsUtf8());
   con.ShowControls(true);
   std::string err;
   const bool shown = ShowDataFile(file, first, days, banner, help_screen, con, err);

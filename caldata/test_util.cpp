@@ -1,17 +1,25 @@
 #include "caldata/test_util.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "caldata/caldata.h"
 
 SCRATCH_DIR::SCRATCH_DIR() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "meridax-test-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int tries = 0; tries < 100 && dir.empty(); ++tries) {
+    const auto path = base / ("meridax-test-" + std::to_string(rd()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path, ec)) dir = path.string();
+  }
 }
 
 SCRATCH_DIR::~SCRATCH_DIR() {
@@ -72,6 +80,7 @@ bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data) {
   return cd.BldHdr(data.notice.c_str()) == CAL_OK && ok;
 }
 
+#ifndef _WIN32
 SHELL_RESULT RunShell(const std::string& cmd, const std::string& input) {
   SCRATCH_DIR io;
   WriteFileBytes(io.Path("in"), input);
@@ -81,3 +90,4 @@ SHELL_RESULT RunShell(const std::string& cmd, const std::string& input) {
   return SHELL_RESULT{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(io.Path("out")),
                       ReadFileBytes(io.Path("err"))};
 }
+#endif

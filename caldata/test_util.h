@@ -57,7 +57,7 @@ struct SHELL_RESULT {
 };
 
 // Runs `cmd` with /bin/sh, `input` on its standard input, and collects both
-// output streams.
+// output streams (POSIX systems only).
 SHELL_RESULT RunShell(const std::string& cmd, const std::string& input = "");
 
 #endif  // CALDATA_TEST_UTIL_H_

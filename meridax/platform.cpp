@@ -86,10 +86,8 @@ void CONSOLE::Flush() {
   if (Sink != nullptr) {
     Sink->append(Buf, Used);
   } else if (Out != nullptr) {
-    errno = 0;
-    if ((Used != 0 && std::fwrite(Buf, 1, Used, Out) != Used) || std::fflush(Out) != 0) {
-      if (Error == 0) Error = errno != 0 ? errno : EIO;
-    }
+    const int e = WriteOutput(Out, Buf, Used);
+    if (e != 0 && Error == 0) Error = e;
   }
   Used = 0;
 }

@@ -19,6 +19,17 @@ std::string GetProgramDir(const char* argv0);
 // Returns today's local calendar date.
 date GetToday();
 
+// Tells whether the console's texts go out in UTF-8: on POSIX systems when
+// the locale says so; on Windows never, as a console there gets its
+// characters through the wide-character interface instead.
+bool OutputIsUtf8();
+
+// Writes `n` bytes of console output to `out` and flushes it. Where `out` is
+// a Windows console, the bytes are taken as code page 437 and shown as their
+// characters; anywhere else they go out as they are. Returns 0, or the errno
+// of the failure.
+int WriteOutput(std::FILE* out, const char* buf, std::size_t n);
+
 // Opens the data file `path` for reading. Never waits: a FIFO, a device or a
 // directory is refused, and so is a file larger than any data file can be.
 // Returns the stream, or null with `reason` set to a short phrase.
@@ -70,12 +81,12 @@ class REPLACEMENT {
   void Abandon();
 
  private:
-  int DirFd;
-  int Fd;
-  std::string Base;
-  std::string TmpName;
-  bool Exists;
-  unsigned Mode;
+  int DirFd;            // POSIX: the target's folder, held open
+  int Fd;               // the temporary file
+  std::string Base;     // POSIX: the target's name in DirFd; Windows: its full path
+  std::string TmpName;  // POSIX: the temporary name in DirFd; Windows: its full path
+  bool Exists;          // the target exists: keep what follows
+  unsigned Mode;        // POSIX: permission bits; Windows: file attributes
   unsigned Uid;
   unsigned Gid;
 };

@@ -107,6 +107,15 @@ date GetToday() {
   return d;
 }
 
+bool OutputIsUtf8() { return IsUtf8Locale(); }
+
+int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
+  errno = 0;
+  if ((n != 0 && std::fwrite(buf, 1, n, out) != n) || std::fflush(out) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
 std::FILE* OpenDataFile(const std::string& path, std::string& reason) {
   struct stat st;
   const int fd = OpenNoWait(path, st);

@@ -58,7 +58,7 @@ int ViewerMain(int argc, char** argv) {
   int status;
   int write_error;
   {
-    CONSOLE con(stdout, stdin, IsUtf8Locale());
+    CONSOLE con(stdout, stdin, OutputIsUtf8());
     status = RunViewer(argc, argv, DatF.c_str(), con, GetToday, stderr);
     con.Flush();
     write_error = con.WriteError();
