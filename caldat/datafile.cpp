@@ -188,8 +188,6 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
 
 namespace {
 
-constexpr std::int32_t kMax16 = 32767;
-constexpr std::int32_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
 
 // Code page 437 text `t` in UTF-8 for the terminal, with every control byte
 // written as an escape (\t, \n, \r, \xNN) so that none reaches it raw.
@@ -331,12 +329,15 @@ std::string CheckMessages(const std::string& sect, std::vector<std::string>& fau
   }
   const std::int16_t n = Le16At(sect, 0);
   const std::int32_t first = 2 + TXT_NDX::kSize * n;
-  if (n < 0 || n > kMaxIndexEntries || static_cast<std::size_t>(first) > sect.size()) {
+  if (n < 0 || !MsgsFit(n, 0) || static_cast<std::size_t>(first) > sect.size()) {
     faults.push_back("message section counts " + std::to_string(n) +
                      " messages, more than it can index");
     return "?";
   }
   CheckIndex(sect, 2, n, first, "message", faults, HelpMessage);
+  if (!MsgsFit(n, static_cast<std::int64_t>(sect.size()) - first))
+    faults.push_back("message section holds " + std::to_string(sect.size() - first) +
+                     " bytes of text, more than one table can");
   return std::to_string(n);
 }
 
@@ -346,7 +347,7 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
     return "?";
   }
   const std::int16_t p = Le16At(sect, 0);
-  if (p < 0 || p > kMax16 / 2 || 2 + 2 * static_cast<std::size_t>(p) > sect.size()) {
+  if (p < 0 || p > CAL_MAX_PAGES || 2 + 2 * static_cast<std::size_t>(p) > sect.size()) {
     faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
     return "?";
   }
@@ -363,13 +364,18 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
     m += lines;
   }
   const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
-  if (m > kMaxIndexEntries || first > static_cast<std::int64_t>(sect.size())) {
+  if (m > CAL_MAX_NDX_ENTRIES || first > static_cast<std::int64_t>(sect.size())) {
     faults.push_back("banner section counts " + std::to_string(m) +
                      " lines, more than it can index");
     return "?";
   }
   CheckIndex(sect, 2 + 2 * static_cast<std::size_t>(p), m, static_cast<std::int32_t>(first),
              "banner line", faults, AnyLine);
+  const std::int64_t last_len =
+      m > 0 ? EntryAt(sect, static_cast<std::size_t>(2 + 2 * p + TXT_NDX::kSize * (m - 1))).len : 0;
+  if (!BannerFits(p, m, static_cast<std::int64_t>(sect.size()) - first, last_len))
+    faults.push_back("banner section is larger than a banner can be: its last line begins past " +
+                     std::to_string(CAL_MAX_BLOCK));
   return std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
          (m == 1 ? " line" : " lines");
 }
@@ -458,10 +464,10 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
                      std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
                      std::to_string(file.size()) + " bytes long");
 
-  static const char* const kSectionNames[] = {"weekday names", "month names", "message", "day text",
-                                              "banner"};
-  std::string sect[5];
-  bool present[5] = {};
+  static const char* const kSectionNames[CAL_NUM_USED_SECTIONS] = {
+      "weekday names", "month names", "message", "day text", "banner"};
+  std::string sect[CAL_NUM_USED_SECTIONS];
+  bool present[CAL_NUM_USED_SECTIONS] = {};
   for (int k = 0; k < CAL_NUM_SECTIONS; ++k) {
     const SECTION_NDX& e = hdr.SectionNdx[k];
     const std::string name = "section " + std::to_string(k);
@@ -469,7 +475,7 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
       if (e.len != 0) faults.push_back(name + " is absent but has length " + std::to_string(e.len));
       continue;
     }
-    if (k >= 5) {
+    if (k >= CAL_NUM_USED_SECTIONS) {
       faults.push_back(name + " is present, but only sections 0 to 4 are used");
       continue;
     }
@@ -489,7 +495,7 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
   }
   // The writing side lays the sections end to end after the header.
   std::int64_t covered = 0;
-  for (int k = 0; k < 5; ++k)
+  for (int k = 0; k < CAL_NUM_USED_SECTIONS; ++k)
     if (present[k]) covered += hdr.SectionNdx[k].len;
   if (covered < static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE)
     faults.push_back(std::to_string(static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE - covered) +
@@ -502,12 +508,18 @@ std::vector<std::string> CheckDataFile(const std::string& path, std::string& sum
   const std::string notice_fault = ControlFault(notice, false, "the notice");
   if (!notice_fault.empty()) faults.push_back(notice_fault);
   summary += "notice:   \"" + ShowText(notice) + "\"\n";
-  line("weekdays: ", 0,
-       present[0] ? CheckNames(sect[0], DAYS_OF_WEEK::N, "weekday names", faults) : "");
-  line("months:   ", 1,
-       present[1] ? CheckNames(sect[1], MONTH_NAMES::N, "month names", faults) : "");
-  line("messages: ", 2, present[2] ? CheckMessages(sect[2], faults) : "");
-  line("banner:   ", 4, present[4] ? CheckBanner(sect[4], faults) : "");
-  line("days:     ", 3, present[3] ? CheckDays(sect[3], faults) : "");
+  const auto check = [&](int k, auto checker) { return present[k] ? checker(sect[k]) : ""; };
+  line("weekdays: ", SECT_DAYS_OF_WEEK, check(SECT_DAYS_OF_WEEK, [&](const std::string& b) {
+         return CheckNames(b, DAYS_OF_WEEK::N, "weekday names", faults);
+       }));
+  line("months:   ", SECT_MONTH_NAMES, check(SECT_MONTH_NAMES, [&](const std::string& b) {
+         return CheckNames(b, MONTH_NAMES::N, "month names", faults);
+       }));
+  line("messages: ", SECT_MSGS,
+       check(SECT_MSGS, [&](const std::string& b) { return CheckMessages(b, faults); }));
+  line("banner:   ", SECT_BANNER_TXT,
+       check(SECT_BANNER_TXT, [&](const std::string& b) { return CheckBanner(b, faults); }));
+  line("days:     ", SECT_CAL_TXT,
+       check(SECT_CAL_TXT, [&](const std::string& b) { return CheckDays(b, faults); }));
   return faults;
 }

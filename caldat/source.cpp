@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kMax16 = static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
-constexpr std::size_t kMaxIndexEntries = kMax16 / TXT_NDX::kSize;
 
 // Thrown inside the parser to stop at the first fault; never leaves this file.
 struct SOURCE_FAULT {
@@ -108,20 +106,22 @@ std::vector<std::string> ToNames(const toml::node& node, const std::string& what
   if (names.size() != n)
     Fault(node, what + " must hold exactly " + std::to_string(n) + " names, not " +
                     std::to_string(names.size()));
-  if (TextBytes(names) > kMax16)
+  if (!NamesFit(static_cast<std::int64_t>(TextBytes(names))))
     Fault(node, what + " take " + std::to_string(TextBytes(names)) +
-                    " bytes; a names section holds at most 32767");
+                    " bytes; a names section holds at most " + std::to_string(CAL_MAX_BLOCK));
   return names;
 }
 
 std::vector<std::string> ToMessages(const toml::node& node) {
   std::vector<std::string> msgs = ToStrings(node, "messages", IsHelpMessage);
-  if (msgs.size() > kMaxIndexEntries)
-    Fault(node, "messages holds " + std::to_string(msgs.size()) + " entries; at most " +
-                    std::to_string(kMaxIndexEntries) + " fit");
-  if (TextBytes(msgs) > kMax16)
-    Fault(node,
-          "messages take " + std::to_string(TextBytes(msgs)) + " bytes of text; at most 32767 fit");
+  const auto n = static_cast<std::int64_t>(msgs.size());
+  const auto text = static_cast<std::int64_t>(TextBytes(msgs));
+  if (!MsgsFit(n, 0))
+    Fault(node, "messages holds " + std::to_string(n) + " entries; at most " +
+                    std::to_string(CAL_MAX_NDX_ENTRIES) + " fit");
+  if (!MsgsFit(n, text))
+    Fault(node, "messages take " + std::to_string(text) + " bytes of text; at most " +
+                    std::to_string(CAL_MAX_BLOCK) + " fit");
   return msgs;
 }
 
@@ -140,17 +140,25 @@ std::vector<std::vector<std::string>> ToBanner(const toml::node& node) {
     text += TextBytes(pages.back());
     last_len = pages.back().back().size() + 1;
   }
-  if (2 * pages.size() > kMax16)
-    Fault(node, "banner holds " + std::to_string(pages.size()) + " pages; at most 16383 fit");
-  if (lines > kMaxIndexEntries)
-    Fault(node, "banner holds " + std::to_string(lines) + " lines; at most " +
-                    std::to_string(kMaxIndexEntries) + " fit");
-  if (text > kMax16)
-    Fault(node, "banner takes " + std::to_string(text) + " bytes of text; at most 32767 fit");
-  const std::size_t last_start = 2 + 2 * pages.size() + TXT_NDX::kSize * lines + text - last_len;
-  if (!pages.empty() && last_start > kMax16)
+  const auto p = static_cast<std::int64_t>(pages.size());
+  const auto m = static_cast<std::int64_t>(lines);
+  const auto t = static_cast<std::int64_t>(text);
+  const auto last = static_cast<std::int64_t>(last_len);
+  // Which limit a banner that does not fit passes, in the order a reader
+  // would look for it.
+  if (p > CAL_MAX_PAGES)
+    Fault(node, "banner holds " + std::to_string(p) + " pages; at most " +
+                    std::to_string(CAL_MAX_PAGES) + " fit");
+  if (m > CAL_MAX_NDX_ENTRIES)
+    Fault(node, "banner holds " + std::to_string(m) + " lines; at most " +
+                    std::to_string(CAL_MAX_NDX_ENTRIES) + " fit");
+  if (t > CAL_MAX_BLOCK)
+    Fault(node, "banner takes " + std::to_string(t) + " bytes of text; at most " +
+                    std::to_string(CAL_MAX_BLOCK) + " fit");
+  if (!BannerFits(p, m, t, last))
     Fault(node, "banner is too large: its last line would begin at section offset " +
-                    std::to_string(last_start) + ", past 32767");
+                    std::to_string(BannerLastLineStart(p, m, t, last)) + ", past " +
+                    std::to_string(CAL_MAX_BLOCK));
   return pages;
 }
 
@@ -161,9 +169,10 @@ std::vector<std::string> ToDays(const toml::node& node) {
     Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are 366 day slots");
   std::size_t total = CAL_TXT::NDX_SIZE;
   for (std::size_t i = 0; i < days.size(); ++i) {
-    if (days[i].size() >= kMax16)
+    if (days[i].size() > static_cast<std::size_t>(CAL_MAX_TEXT_LEN))
       Fault(a[i], "days[" + std::to_string(i) + "] is " + std::to_string(days[i].size()) +
-                      " characters long; a day text holds at most 32766");
+                      " characters long; a day text holds at most " +
+                      std::to_string(CAL_MAX_TEXT_LEN));
     total += days[i].size() + 1;
   }
   if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - CAL_HDR_SIZE)

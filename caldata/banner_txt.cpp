@@ -6,10 +6,6 @@
 #include "caldata/coding.h"
 #include "caldata/text_index.h"
 
-namespace {
-constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();
-}  // namespace
-
 BANNER_TXT::CELL* BANNER_TXT::FirstCell = nullptr;
 BANNER_TXT::CELL* BANNER_TXT::LastCell = nullptr;
 std::int16_t BANNER_TXT::NumTxts = 0;
@@ -33,7 +29,8 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   if (txt != nullptr) {
     if (FirstCell == nullptr && NewPage == 0) return CAL_ERR;
     const std::size_t l = std::strlen(txt) + 1;
-    if (NumTxts >= kMax16 || (NewPage != 0 && NumPages >= kMax16) ||
+    constexpr std::int16_t kMaxCount = std::numeric_limits<std::int16_t>::max();
+    if (NumTxts >= kMaxCount || (NewPage != 0 && NumPages >= kMaxCount) ||
         l > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - TotalTxtSize))
       return CAL_ERR;
     CELL* cell = caldata_detail::AppendCell(FirstCell, LastCell, txt);
@@ -61,17 +58,16 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   std::int32_t last_len = 0;
   if (LastCell != nullptr) last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
   if (!caldata_detail::ListMatches(FirstCell, lines, total) || pages_begun != NumPages ||
-      2 * NumPages > kMax16 || TXT_NDX::kSize * lines > kMax16 || total > kMax16 ||
-      text_start + total - last_len > kMax16) {
+      !BannerFits(NumPages, lines, total, last_len)) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
   const auto pages = static_cast<std::size_t>(NumPages);
   const auto nlines = static_cast<std::size_t>(lines);
-  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(total) + 1]);
-  BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[nlines + 1]);
-  NumLines.reset(new (std::nothrow) std::int16_t[pages + 1]);
-  std::unique_ptr<std::uint8_t[]> raw_lines(new (std::nothrow) std::uint8_t[2 * pages + 1]);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(total)]);
+  BannerTxtNdx.reset(new (std::nothrow) BANNER_TXT_NDX[nlines]);
+  NumLines.reset(new (std::nothrow) std::int16_t[pages]);
+  std::unique_ptr<std::uint8_t[]> raw_lines(new (std::nothrow) std::uint8_t[2 * pages]);
   if (!block || !BannerTxtNdx || !NumLines || !raw_lines) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
@@ -79,21 +75,15 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   NumNdx = lines;
   std::size_t page = 0;
   bool started = false;
-  std::int32_t pos = 0;
-  std::size_t i = 0;
-  for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
-    if (cell->NewPage != 0) {
-      if (started) ++page;
-      started = true;
-      NumLines[page] = 0;
-    }
-    ++NumLines[page];
-    const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
-    BannerTxtNdx[i].offset = text_start + pos;
-    BannerTxtNdx[i].len = static_cast<std::int16_t>(l);
-    std::memcpy(block.get() + pos, cell->c.get(), static_cast<std::size_t>(l));
-    pos += l;
-  }
+  caldata_detail::LayOutTexts(FirstCell, text_start, BannerTxtNdx.get(), block.get(),
+                              [&](const CELL& cell) {
+                                if (cell.NewPage != 0) {
+                                  if (started) ++page;
+                                  started = true;
+                                  NumLines[page] = 0;
+                                }
+                                ++NumLines[page];
+                              });
   caldata_detail::FreeCells(FirstCell, LastCell);
 
   std::uint8_t count[2];
@@ -117,7 +107,7 @@ std::int16_t BANNER_TXT::GetNumPages() {
     if (container.GetData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK) return 0;
     const std::int16_t n = GetLE16(count);
     // A page table larger than one 16-bit read can hold is damage.
-    if (n < 0 || 2 * static_cast<std::int32_t>(n) > kMax16) return 0;
+    if (n < 0 || n > CAL_MAX_PAGES) return 0;
     NumPages = n;
   }
   return NumPages;
@@ -142,7 +132,7 @@ bool BANNER_TXT::LoadNumLines() {
     total += counts[p];
     // More lines than one index can hold can never be read: the table is
     // damaged, and honouring it would only print empty lines by the million.
-    if (counts[p] < 0 || total > kMax16 / TXT_NDX::kSize) return false;
+    if (counts[p] < 0 || total > CAL_MAX_NDX_ENTRIES) return false;
   }
   NumLines = std::move(counts);
   FirstLine = std::move(first);

@@ -22,7 +22,7 @@ std::int16_t CAL_TXT::PutCalTxt(const char* txt) {
   const std::size_t l = std::strlen(txt) + 1;
   // The entry's length is 16-bit, and the section's end must stay a valid
   // 32-bit offset.
-  if (l > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) ||
+  if (l - 1 > static_cast<std::size_t>(CAL_MAX_TEXT_LEN) ||
       static_cast<std::int64_t>(NDX_SIZE) + TotalTxtSize + static_cast<std::int64_t>(l) >
           std::numeric_limits<std::int32_t>::max())
     return CAL_ERR;

@@ -43,12 +43,13 @@ constexpr int CAL_NOTICE_SIZE = 128;
 // File offsets are signed 32-bit: no data file is larger than this.
 constexpr std::int64_t CAL_MAX_FILE_SIZE = INT32_MAX;
 
-// Section numbers.
+// Section numbers. Only the first CAL_NUM_USED_SECTIONS are ever placed.
 constexpr std::int16_t SECT_DAYS_OF_WEEK = 0;
 constexpr std::int16_t SECT_MONTH_NAMES = 1;
 constexpr std::int16_t SECT_MSGS = 2;
 constexpr std::int16_t SECT_CAL_TXT = 3;
 constexpr std::int16_t SECT_BANNER_TXT = 4;
+constexpr int CAL_NUM_USED_SECTIONS = 5;
 
 // One entry of the section table, 8 bytes on disk:
 //   0  4  offset  absolute file offset of the section; 0 = absent
@@ -86,6 +87,40 @@ struct TXT_NDX {
 using MSG_NDX = TXT_NDX;
 using CAL_TXT_NDX = TXT_NDX;
 using BANNER_TXT_NDX = TXT_NDX;
+
+// Limits of the format, in one place for the writing side, the source reader
+// and the checker. Every block goes to the container with a 16-bit length,
+// and positions inside the sealed sections are 16-bit too.
+constexpr std::int32_t CAL_MAX_BLOCK = 32767;                         // bytes in one block
+constexpr std::int32_t CAL_MAX_NDX_ENTRIES = CAL_MAX_BLOCK / TXT_NDX::kSize;  // 5461
+constexpr std::int32_t CAL_MAX_PAGES = CAL_MAX_BLOCK / 2;             // 16383 banner pages
+constexpr std::int32_t CAL_MAX_TEXT_LEN = CAL_MAX_BLOCK - 1;          // characters, NUL aside
+
+// Tells whether a names section whose names take `bytes` bytes (their NULs
+// counted) fits.
+constexpr bool NamesFit(std::int64_t bytes) { return bytes <= CAL_MAX_BLOCK; }
+
+// Tells whether a message table of `n` messages whose texts take `text`
+// bytes fits: its index and its text block are each one block.
+constexpr bool MsgsFit(std::int64_t n, std::int64_t text) {
+  return n <= CAL_MAX_NDX_ENTRIES && text <= CAL_MAX_BLOCK;
+}
+
+// The section offset at which the last line of a banner begins: `pages`
+// pages, `lines` lines in all, `text` bytes of lines, the last `last_len`
+// bytes long (NULs counted).
+constexpr std::int64_t BannerLastLineStart(std::int64_t pages, std::int64_t lines,
+                                           std::int64_t text, std::int64_t last_len) {
+  return 2 + 2 * pages + TXT_NDX::kSize * lines + text - last_len;
+}
+
+// Tells whether such a banner fits: its page table, its index and its text
+// block are each one block, and every line begins at a 16-bit offset.
+constexpr bool BannerFits(std::int64_t pages, std::int64_t lines, std::int64_t text,
+                          std::int64_t last_len) {
+  return pages <= CAL_MAX_PAGES && lines <= CAL_MAX_NDX_ENTRIES && text <= CAL_MAX_BLOCK &&
+         (lines == 0 || BannerLastLineStart(pages, lines, text, last_len) <= CAL_MAX_BLOCK);
+}
 
 // The data file container. It places sections, bounds every read and write by
 // the section's recorded length, and turns section-relative offsets into file
@@ -166,19 +201,11 @@ class CAL_DATA {
 // Writing: add the N names one at a time, then pass null to seal, which
 // writes the whole section. Reading: the first request loads the whole block;
 // returned names stay valid for the object's life.
-namespace caldata_detail {
-std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, int n,
-                     const char* name);
-const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<char[]>& buf,
-                    char** names, int n, std::int16_t num);
-void FreeNames(const std::unique_ptr<char[]>& buf, char** names, int n);
-}  // namespace caldata_detail
 
 class DAYS_OF_WEEK {
  public:
   static constexpr int N = 7;
   explicit DAYS_OF_WEEK(CAL_DATA& c);
-  ~DAYS_OF_WEEK();
   DAYS_OF_WEEK(const DAYS_OF_WEEK&) = delete;
   DAYS_OF_WEEK& operator=(const DAYS_OF_WEEK&) = delete;
 
@@ -200,13 +227,16 @@ class DAYS_OF_WEEK {
   CAL_DATA& container;
   std::unique_ptr<char[]> buf;  // the loaded names block
   char* DayNames[N + 1];        // always ends in a null entry
+
+ private:
+  // The names added but not yet sealed; DayNames points at them meanwhile.
+  std::unique_ptr<char[]> Pending[N];
 };
 
 class MONTH_NAMES {
  public:
   static constexpr int N = 12;
   explicit MONTH_NAMES(CAL_DATA& c);
-  ~MONTH_NAMES();
   MONTH_NAMES(const MONTH_NAMES&) = delete;
   MONTH_NAMES& operator=(const MONTH_NAMES&) = delete;
 
@@ -219,6 +249,9 @@ class MONTH_NAMES {
   CAL_DATA& container;
   std::unique_ptr<char[]> buf;
   char* MonthNames[N + 1];
+
+ private:
+  std::unique_ptr<char[]> Pending[N];  // as in DAYS_OF_WEEK
 };
 
 // The message table, section 2.

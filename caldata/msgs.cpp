@@ -6,10 +6,6 @@
 #include "caldata/coding.h"
 #include "caldata/text_index.h"
 
-namespace {
-constexpr std::int32_t kMax16 = std::numeric_limits<std::int16_t>::max();
-}  // namespace
-
 MSGS::CELL* MSGS::FirstCell = nullptr;
 MSGS::CELL* MSGS::LastCell = nullptr;
 std::int32_t MSGS::TotalMsgSize = 0;
@@ -29,7 +25,7 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   JoinBuild();
   if (msg != nullptr) {
     const std::size_t l = std::strlen(msg) + 1;
-    if (NumMsgs >= kMax16 ||
+    if (NumMsgs >= std::numeric_limits<std::int16_t>::max() ||
         l > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - TotalMsgSize))
       return CAL_ERR;
     if (caldata_detail::AppendCell(FirstCell, LastCell, msg) == nullptr) return CAL_ERR;
@@ -45,28 +41,19 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   const std::int32_t ndx_size = TXT_NDX::kSize * NumMsgs;
   const std::int32_t total = TotalMsgSize;
   TotalMsgSize = 0;
-  if (ndx_size > kMax16 || total > kMax16 ||
-      !caldata_detail::ListMatches(FirstCell, NumMsgs, total)) {
+  if (!MsgsFit(NumMsgs, total) || !caldata_detail::ListMatches(FirstCell, NumMsgs, total)) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
-  std::unique_ptr<char[]> block(
-      new (std::nothrow) char[static_cast<std::size_t>(total) + 1]);
-  MsgNdx.reset(new (std::nothrow) MSG_NDX[static_cast<std::size_t>(NumMsgs) + 1]);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[static_cast<std::size_t>(total)]);
+  MsgNdx.reset(new (std::nothrow) MSG_NDX[static_cast<std::size_t>(NumMsgs)]);
   if (!block || !MsgNdx) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
   const std::int32_t text_start = 2 + ndx_size;
-  std::int32_t pos = 0;
-  std::size_t i = 0;
-  for (CELL* cell = FirstCell; cell != nullptr; cell = cell->next, ++i) {
-    const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
-    MsgNdx[i].offset = text_start + pos;
-    MsgNdx[i].len = static_cast<std::int16_t>(l);
-    std::memcpy(block.get() + pos, cell->c.get(), static_cast<std::size_t>(l));
-    pos += l;
-  }
+  caldata_detail::LayOutTexts(FirstCell, text_start, MsgNdx.get(), block.get(),
+                              [](const CELL&) {});
   caldata_detail::FreeCells(FirstCell, LastCell);
 
   std::uint8_t count[2];

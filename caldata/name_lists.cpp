@@ -1,36 +1,27 @@
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
 #include "caldata/text_index.h"
 
-namespace caldata_detail {
-
 namespace {
 
-// Releases the private copies held by the entries of an unloaded list.
-void ReleasePending(char** names, int n) {
-  for (int i = 0; i < n; ++i) {
-    delete[] names[i];
-    names[i] = nullptr;
-  }
-}
-
-}  // namespace
-
-std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, int n,
-                     const char* name) {
+// The writing side of both lists: `names` is the list's array of N + 1
+// entries, `pending` owns the copies that its first entries point at.
+std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
+                     std::unique_ptr<char[]>* pending, int n, const char* name) {
   if (name != nullptr) {
     int i = 0;
     while (names[i] != nullptr) ++i;
     if (i >= n) return CAL_ERR;
-    names[i] = CopyText(name).release();
+    pending[i] = caldata_detail::CopyText(name);
+    names[i] = pending[i].get();
     return names[i] != nullptr ? CAL_OK : CAL_ERR;
   }
 
   // Seal: every name must be there and the block must fit its 16-bit count.
+  // The list is empty again afterwards, whatever the outcome.
   std::size_t total = 0;
   bool complete = true;
   for (int i = 0; i < n; ++i) {
@@ -39,23 +30,20 @@ std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, in
     else
       total += std::strlen(names[i]) + 1;
   }
-  if (!complete || total > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    ReleasePending(names, n);
-    return CAL_ERR;
-  }
-  std::unique_ptr<char[]> block(new (std::nothrow) char[total]);
-  if (!block) {
-    ReleasePending(names, n);
-    return CAL_ERR;
-  }
+  std::unique_ptr<char[]> block;
+  if (complete && NamesFit(static_cast<std::int64_t>(total)))
+    block.reset(new (std::nothrow) char[total]);
   std::size_t pos = 0;
   for (int i = 0; i < n; ++i) {
-    const std::size_t len = std::strlen(names[i]) + 1;
-    std::memcpy(block.get() + pos, names[i], len);
-    pos += len;
-    delete[] names[i];
+    if (block) {
+      const std::size_t len = std::strlen(names[i]) + 1;
+      std::memcpy(block.get() + pos, names[i], len);
+      pos += len;
+    }
+    pending[i].reset();
     names[i] = nullptr;
   }
+  if (!block) return CAL_ERR;
   const auto l = static_cast<std::int16_t>(total);
   if (container.InitSection(section, l + 2) != CAL_OK) return CAL_ERR;
   std::uint8_t count[2];
@@ -64,11 +52,17 @@ std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names, in
   return container.PutData(section, 2, block.get(), l);
 }
 
+// The reading side: loads the block on first use and points the entries
+// into it.
 const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<char[]>& buf,
-                    char** names, int n, std::int16_t num) {
+                    char** names, std::unique_ptr<char[]>* pending, int n, std::int16_t num) {
   if (num < 0 || num >= n) return nullptr;
   if (!buf) {
-    ReleasePending(names, n);
+    // Names added for writing are no part of what the file holds.
+    for (int i = 0; i < n; ++i) {
+      pending[i].reset();
+      names[i] = nullptr;
+    }
     std::uint8_t count[2];
     if (container.GetData(section, 0, count, 2) != CAL_OK) return nullptr;
     const std::int16_t l = GetLE16(count);
@@ -93,32 +87,26 @@ const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<c
   return names[num];
 }
 
-void FreeNames(const std::unique_ptr<char[]>& buf, char** names, int n) {
-  if (!buf) ReleasePending(names, n);
-}
-
-}  // namespace caldata_detail
+}  // namespace
 
 DAYS_OF_WEEK::DAYS_OF_WEEK(CAL_DATA& c) : container(c), DayNames() {}
-DAYS_OF_WEEK::~DAYS_OF_WEEK() { caldata_detail::FreeNames(buf, DayNames, N); }
 
 std::int16_t DAYS_OF_WEEK::PutDayOfWeek(const char* day) {
   if (buf) return CAL_ERR;
-  return caldata_detail::PutName(container, SECT_DAYS_OF_WEEK, DayNames, N, day);
+  return PutName(container, SECT_DAYS_OF_WEEK, DayNames, Pending, N, day);
 }
 
 const char* DAYS_OF_WEEK::GetDay(std::int16_t DayNum) {
-  return caldata_detail::GetName(container, SECT_DAYS_OF_WEEK, buf, DayNames, N, DayNum);
+  return GetName(container, SECT_DAYS_OF_WEEK, buf, DayNames, Pending, N, DayNum);
 }
 
 MONTH_NAMES::MONTH_NAMES(CAL_DATA& c) : container(c), MonthNames() {}
-MONTH_NAMES::~MONTH_NAMES() { caldata_detail::FreeNames(buf, MonthNames, N); }
 
 std::int16_t MONTH_NAMES::PutMonthName(const char* MonthName) {
   if (buf) return CAL_ERR;
-  return caldata_detail::PutName(container, SECT_MONTH_NAMES, MonthNames, N, MonthName);
+  return PutName(container, SECT_MONTH_NAMES, MonthNames, Pending, N, MonthName);
 }
 
 const char* MONTH_NAMES::GetMonthName(std::int16_t MonthNum) {
-  return caldata_detail::GetName(container, SECT_MONTH_NAMES, buf, MonthNames, N, MonthNum);
+  return GetName(container, SECT_MONTH_NAMES, buf, MonthNames, Pending, N, MonthNum);
 }

@@ -20,11 +20,11 @@ const char* ReadText(CAL_DATA& container, std::int16_t section, const TXT_NDX& n
 
 std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section, std::int32_t offset,
                                      std::int32_t n) {
-  if (n < 0 || n > std::numeric_limits<std::int16_t>::max() / TXT_NDX::kSize) return nullptr;
+  if (n < 0 || n > CAL_MAX_NDX_ENTRIES) return nullptr;
   const auto count = static_cast<std::size_t>(n);
   const std::size_t bytes = count * TXT_NDX::kSize;
-  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[bytes + 1]);
-  std::unique_ptr<TXT_NDX[]> ndx(new (std::nothrow) TXT_NDX[count + 1]);
+  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[bytes]);
+  std::unique_ptr<TXT_NDX[]> ndx(new (std::nothrow) TXT_NDX[count]);
   if (!raw || !ndx) return nullptr;
   if (container.GetData(section, offset, raw.get(), static_cast<std::int16_t>(bytes)) != CAL_OK)
     return nullptr;
@@ -34,9 +34,9 @@ std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section, 
 
 std::int16_t WriteIndex(CAL_DATA& container, std::int16_t section, std::int32_t offset,
                         const TXT_NDX* ndx, std::int32_t n) {
-  if (n < 0 || n > std::numeric_limits<std::int16_t>::max() / TXT_NDX::kSize) return CAL_ERR;
+  if (n < 0 || n > CAL_MAX_NDX_ENTRIES) return CAL_ERR;
   const auto count = static_cast<std::size_t>(n);
-  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[count * TXT_NDX::kSize + 1]);
+  std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[count * TXT_NDX::kSize]);
   if (!raw) return CAL_ERR;
   for (std::size_t i = 0; i < count; ++i) ndx[i].EncodeTo(raw.get() + i * TXT_NDX::kSize);
   return container.PutData(section, offset, raw.get(),

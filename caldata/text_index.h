@@ -59,6 +59,24 @@ bool ListMatches(const CELL_T* first, std::int32_t n, std::int32_t total) {
   return count == n && bytes == total;
 }
 
+// Lays the texts of the pending list from `first` back to back into `block`
+// and fills `ndx`, one entry per text: its offset, `text_start` plus its place
+// in the block, and its length with the NUL. `each` sees every cell first,
+// in order. The block must hold all the texts, `ndx` an entry for each.
+template <typename CELL_T, typename EACH>
+void LayOutTexts(const CELL_T* first, std::int32_t text_start, TXT_NDX* ndx, char* block,
+                 EACH each) {
+  std::int32_t pos = 0;
+  for (const CELL_T* cell = first; cell != nullptr; cell = cell->next, ++ndx) {
+    each(*cell);
+    const auto l = static_cast<std::int32_t>(std::strlen(cell->c.get()) + 1);
+    ndx->offset = text_start + pos;
+    ndx->len = static_cast<std::int16_t>(l);
+    std::memcpy(block + pos, cell->c.get(), static_cast<std::size_t>(l));
+    pos += l;
+  }
+}
+
 // Releases every cell of a pending list and empties it.
 template <typename CELL_T>
 void FreeCells(CELL_T*& first, CELL_T*& last) {

@@ -145,3 +145,29 @@ TEST(ParseDateStrTest, RefusedForms) {
   ParseDateStr("12-25-1991x", di);
   EXPECT_EQ(di.year, 4321);
 }
+
+// The day after, across month ends, the end of February in leap and common
+// years, and the end of the year; <chrono> says what it must be.
+TEST(NextDayTest, StepsAcrossEveryKindOfBoundary) {
+  using namespace std::chrono;
+  for (const year_month_day d :
+       {2024y / January / 31, 2024y / February / 28, 2024y / February / 29,
+        2023y / February / 28, 1900y / February / 28, 2000y / February / 28,
+        1991y / December / 31, 2069y / December / 31, 1999y / December / 31, 1992y / June / 15,
+        9998y / December / 31}) {
+    DATE_INFO today{};
+    const date in{static_cast<std::int16_t>(int(d.year())),
+                  static_cast<std::int8_t>(unsigned(d.day())),
+                  static_cast<std::int8_t>(unsigned(d.month()))};
+    ASSERT_EQ(ComputeDateInfo(in, today), 0);
+    const year_month_day next{sys_days{d} + days{1}};
+    const std::string shown = std::to_string(int(d.year())) + "-" +
+                              std::to_string(unsigned(d.month())) + "-" +
+                              std::to_string(unsigned(d.day()));
+    const DATE_INFO got = NextDay(today);
+    EXPECT_EQ(got.year, int(next.year())) << shown;
+    EXPECT_EQ(got.month + 1, static_cast<int>(unsigned(next.month()))) << shown;
+    EXPECT_EQ(got.mday, static_cast<int>(unsigned(next.day()))) << shown;
+    EXPECT_EQ(got.wday, static_cast<int>(weekday{sys_days{next}}.c_encoding())) << shown;
+  }
+}
