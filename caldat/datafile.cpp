@@ -285,38 +285,54 @@ std::string CheckNames(const std::string& sect, int n, const std::string& what,
   return shown;
 }
 
+// The writing side's layout of indexed texts: each right after the one
+// before, from the first text's place to the end of the section. Anything
+// else (texts shared, overlapping, out of order, or bytes no entry refers
+// to) cannot come back through a dump and a build, and is a fault.
+struct TEXT_LAYOUT {
+  explicit TEXT_LAYOUT(std::int64_t first_text) : Expected(first_text) {}
+  // Takes the next text, `e`, named `name`.
+  void Next(const TXT_NDX& e, const std::string& name, std::vector<std::string>& faults) {
+    if (LaidOut && e.offset != Expected) {
+      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
+                       std::to_string(Expected) +
+                       " right after the text before it (texts shared, overlapping or apart)");
+      LaidOut = false;
+    }
+    Expected = static_cast<std::int64_t>(e.offset) + e.len;
+  }
+  // A text that could not be checked: the layout is not judged further.
+  void Broken() { LaidOut = false; }
+  // After the last text, the section of `size` bytes must end.
+  void End(std::size_t size, const std::string& what, std::vector<std::string>& faults) const {
+    if (LaidOut && Expected != static_cast<std::int64_t>(size))
+      faults.push_back(what + " section has " +
+                       std::to_string(static_cast<std::int64_t>(size) - Expected) +
+                       " bytes after its last text that no entry refers to");
+  }
+  std::int64_t Expected;
+  bool LaidOut = true;
+};
+
 // Checks `n` index entries from `ndx_at` on, whose texts begin at
-// `first_text`. The writing side lays the texts out back to back in index
-// order and ends the section with the last: any other layout (texts shared,
-// overlapping, out of order, or bytes no entry refers to) cannot come back
-// through a dump and a build, and is a fault. `tabs` tells which texts may
-// hold a tab.
+// `first_text`, laid out as TEXT_LAYOUT demands. `tabs` tells which texts
+// may hold a tab.
 void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
                 std::int32_t first_text, const std::string& what,
                 std::vector<std::string>& faults, bool (*tabs)(std::int64_t)) {
-  std::int64_t expected = first_text;
-  bool laid_out = true;
+  TEXT_LAYOUT layout(first_text);
   for (std::int64_t i = 0; i < n; ++i) {
     const TXT_NDX e = EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i));
     const std::string name = what + " " + std::to_string(i);
     const std::string f = CheckText(sect, first_text, e, name, tabs(i));
     if (!f.empty()) {
       faults.push_back(f);
-      laid_out = false;
+      layout.Broken();
       continue;
     }
-    if (laid_out && e.offset != expected) {
-      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
-                       std::to_string(expected) +
-                       " right after the text before it (texts shared, overlapping or apart)");
-      laid_out = false;
-    }
-    expected = static_cast<std::int64_t>(e.offset) + e.len;
+    layout.Next(e, name, faults);
   }
-  if (laid_out && expected != static_cast<std::int64_t>(sect.size()))
-    faults.push_back(what + " section has " +
-                     std::to_string(static_cast<std::int64_t>(sect.size()) - expected) +
-                     " bytes after its last text that no entry refers to");
+  layout.End(sect.size(), what, faults);
 }
 
 bool HelpMessage(std::int64_t i) { return i < 8; }
@@ -388,11 +404,10 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
   int filled = 0;
   std::size_t longest = 0;
   int longest_slot = -1;
-  // The writing side fills slots from 0 up, each text right after the one
-  // before, and leaves the entries of the slots after the last one zero.
-  std::int64_t expected = CAL_TXT::NDX_SIZE;
+  // The writing side fills slots from 0 up, lays their texts out as
+  // TEXT_LAYOUT demands, and leaves the entries after the last one zero.
+  TEXT_LAYOUT layout(CAL_TXT::NDX_SIZE);
   int unfilled = -1;  // the first unfilled slot
-  bool laid_out = true;
   for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
     const TXT_NDX e = EntryAt(sect, static_cast<std::size_t>(TXT_NDX::kSize * i));
     const std::string name = "day slot " + std::to_string(i);
@@ -405,7 +420,7 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
     const std::string f = CheckText(sect, CAL_TXT::NDX_SIZE, e, name);
     if (!f.empty()) {
       faults.push_back(f);
-      laid_out = false;
+      layout.Broken();
       continue;
     }
     if (unfilled >= 0) {
@@ -413,23 +428,14 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
                        " before it is unfilled (the viewer would show message 9 there)");
       unfilled = -2;  // said once
     }
-    if (laid_out && e.offset != expected) {
-      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
-                       std::to_string(expected) +
-                       " right after the text before it (texts shared, overlapping or apart)");
-      laid_out = false;
-    }
-    expected = static_cast<std::int64_t>(e.offset) + e.len;
+    layout.Next(e, name, faults);
     ++filled;
     if (longest_slot < 0 || static_cast<std::size_t>(e.len - 1) > longest) {
       longest = static_cast<std::size_t>(e.len - 1);
       longest_slot = i;
     }
   }
-  if (laid_out && expected != static_cast<std::int64_t>(sect.size()))
-    faults.push_back("day text section has " +
-                     std::to_string(static_cast<std::int64_t>(sect.size()) - expected) +
-                     " bytes after its last text that no entry refers to");
+  layout.End(sect.size(), "day text", faults);
   std::string line = std::to_string(filled) + " of 366 slots filled";
   if (longest_slot >= 0)
     line += ", longest " + std::to_string(longest) + " characters (slot " +

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;

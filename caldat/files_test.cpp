@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 namespace fs = std::filesystem;
 

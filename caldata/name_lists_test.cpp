@@ -3,7 +3,7 @@
 #include <string>
 
 #include "caldata/caldata.h"
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 using namespace std::string_literals;
 

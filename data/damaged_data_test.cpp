@@ -11,7 +11,7 @@
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "caldata/caldata.h"
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 TEST(DataSetTest, CheckAcceptsTheBuiltFile) {
   const SHELL_RESULT r = RunShell(std::string(CALDAT_BIN) + " check " + MERIDAX_DAT);

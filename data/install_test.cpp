@@ -6,7 +6,7 @@
 #include <string>
 
 #include "caldata/caldata.h"
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
   struct CASE {

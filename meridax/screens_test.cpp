@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "caldata/test_util.h"
+#include "testing/box.h"
+#include "testing/test_util.h"
 
 using namespace std::string_literals;
 
@@ -27,10 +28,6 @@ std::vector<std::string> Rows(const std::string& text, std::int16_t margin) {
   return rows;
 }
 
-const std::string kTop = "\xDA" + std::string(47, '\xC4') + "\xBF\n";
-const std::string kBottom = "\xC0" + std::string(47, '\xC4') + "\xD9\n";
-const std::string kEmptyRow = "\xB3" + std::string(47, ' ') + "\xB3\n";
-std::string Row(const std::string& text45) { return "\xB3 " + text45 + " \xB3\n"; }
 
 }  // namespace
 
@@ -68,9 +65,9 @@ TEST(DayBoxTest, LayoutByteForByte) {
     DspDayBox(con, "Wednesday December 25, 1991",
               "A gentle reminder that the box wraps long texts at the last space that fits.");
   }
-  EXPECT_EQ(out, "\n\n" + kTop + Row("Wednesday December 25, 1991" + std::string(18, ' ')) +
-                     kEmptyRow + Row("A gentle reminder that the box wraps long    ") +
-                     Row("texts at the last space that fits.           ") + kBottom + "\n");
+  EXPECT_EQ(out, "\n\n" + kBoxTop + BoxRow("Wednesday December 25, 1991" + std::string(18, ' ')) +
+                     kBoxEmptyRow + BoxRow("A gentle reminder that the box wraps long    ") +
+                     BoxRow("texts at the last space that fits.           ") + kBoxBottom + "\n");
 }
 
 TEST(DayBoxTest, EmptyAndMissingTexts) {
@@ -80,13 +77,13 @@ TEST(DayBoxTest, EmptyAndMissingTexts) {
     DspDayBox(con, "  25, 1991", nullptr);
   }
   EXPECT_EQ(out,
-            "\n\n" + kTop + Row("  25, 1991" + std::string(35, ' ')) + kEmptyRow + kBottom + "\n");
+            "\n\n" + kBoxTop + BoxRow("  25, 1991" + std::string(35, ' ')) + kBoxEmptyRow + kBoxBottom + "\n");
   out.clear();
   {
     CONSOLE con(out, nullptr, false);
     DspDayBox(con, "", "");
   }
-  EXPECT_EQ(out, "\n\n" + kTop + kEmptyRow + kBottom + "\n");
+  EXPECT_EQ(out, "\n\n" + kBoxTop + kBoxEmptyRow + kBoxBottom + "\n");
 }
 
 TEST(DayBoxTest, Utf8Console) {

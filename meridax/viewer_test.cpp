@@ -1,32 +1,27 @@
-// The built viewer, run end to end from a folder of its own beside a data
-// file written by the library.
+// The viewer's run: its tables in process through RunViewer with a fixed
+// date, and a few runs of the built program end to end, from a folder of its
+// own beside a data file written by the library.
+#include "meridax/viewer.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "caldata/test_util.h"
+#include "testing/box.h"
+#include "testing/test_util.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTop = "\xDA" + std::string(47, '\xC4') + "\xBF\n";
-const std::string kBottom = "\xC0" + std::string(47, '\xC4') + "\xD9\n";
-const std::string kEmptyRow = "\xB3" + std::string(47, ' ') + "\xB3\n";
-
-std::string Row(const std::string& text) {
-  return "\xB3 " + text + std::string(45 - text.size(), ' ') + " \xB3\n";
-}
-
-std::string Box(const std::string& dateline, const std::vector<std::string>& rows) {
-  std::string s = "\n\n" + kTop + Row(dateline) + kEmptyRow;
-  for (const auto& r : rows) s += Row(r);
-  return s + kBottom + "\n";
-}
+const std::string& kTop = kBoxTop;
+const std::string& kBottom = kBoxBottom;
+const std::string& kEmptyRow = kBoxEmptyRow;
+std::string Row(const std::string& text) { return BoxRow(text); }
 
 SAMPLE_DATA Data() {
   SAMPLE_DATA data;
@@ -39,6 +34,18 @@ SAMPLE_DATA Data() {
   return data;
 }
 
+// "Today", for the runs in process: 1 March of a leap year, slot 60.
+date FixedToday() { return date{2024, 1, 3}; }
+
+std::string ReadBack(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
 // A folder holding a copy of the viewer and, unless told otherwise, a data file.
 class ViewerTest : public testing::Test {
  protected:
@@ -46,12 +53,36 @@ class ViewerTest : public testing::Test {
   void WriteData(const SAMPLE_DATA& data) {
     ASSERT_TRUE(WriteSampleFile(tmp.Path("MERIDAX.DAT"), data));
   }
+  // Runs the viewer in this process over the folder's data file, with
+  // `input` on its standard input and FixedToday as today.
+  SHELL_RESULT Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> words = {"meridax"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::FILE* in = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    SHELL_RESULT r{0, "", ""};
+    {
+      CONSOLE con(r.out, in, false);
+      r.status = RunViewer(static_cast<int>(words.size()), argv.data(),
+                           tmp.Path("MERIDAX.DAT").c_str(), con, FixedToday, err);
+    }
+    r.err = ReadBack(err);
+    std::fclose(in);
+    std::fclose(err);
+    return r;
+  }
+  // Runs the built program from the folder, through the shell.
   SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
                       const std::string& locale = "LC_ALL=C",
                       const std::string& program = "./meridax") {
-    return RunShell(
-        "cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " + locale + " " + program + " " + args,
-        input);
+    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " +
+                        locale + " " + program + " " + args,
+                    input);
   }
   SCRATCH_DIR tmp;
 };
@@ -78,7 +109,7 @@ TEST_F(ViewerTest, DatesPickTheirSlots) {
                         CASE{"/D:3.1.93", "Monday March 1, 1993", "Slot 59."},
                         CASE{"/D:12-31-2000", "Sunday December 31, 2000", "Slot 365."},
                         CASE{"/D:1-1-0012", "Sunday January 1, 2012", "Slot 0."}}) {
-    const SHELL_RESULT r = Launch("/Q "s + c.arg);
+    const SHELL_RESULT r = Run({"/Q", c.arg});
     EXPECT_EQ(r.out, Box(c.dateline, {c.text})) << c.arg;
   }
 }
@@ -87,35 +118,20 @@ TEST_F(ViewerTest, EmptySlotShowsMessageNine) {
   SAMPLE_DATA data = Data();
   data.days.resize(100);  // slots 100 and on are never filled
   WriteData(data);
-  EXPECT_EQ(Launch("/Q /D:12-25-91").out,
+  EXPECT_EQ(Run({"/Q", "/D:12-25-91"}).out,
             Box("Wednesday December 25, 1991", {"Nothing for today."}));
 }
 
 TEST_F(ViewerTest, EmptyTextShowsNoRows) {
   WriteData(Data());
-  EXPECT_EQ(Launch("/Q /D:7-20-91").out, Box("Saturday July 20, 1991", {}));
+  EXPECT_EQ(Run({"/Q", "/D:7-20-91"}).out, Box("Saturday July 20, 1991", {}));
 }
 
 TEST_F(ViewerTest, BannerThenTodaysBox) {
   WriteData(Data());
-  const SHELL_RESULT r = Launch("", "\n\n");
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  using namespace std::chrono;
-  const year_month_day ymd{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                           day{static_cast<unsigned>(tm.tm_mday)}};
-  const char* weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                            "Thursday", "Friday", "Saturday"};
-  const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
-                          "July",    "August",   "September", "October", "November", "December"};
-  const int yday = static_cast<int>((sys_days{ymd} - sys_days{ymd.year() / January / 1}).count());
-  const std::string dateline = std::string(weekdays[weekday{sys_days{ymd}}.c_encoding()]) + " " +
-                               months[tm.tm_mon] + " " + std::to_string(tm.tm_mday) + ", " +
-                               std::to_string(tm.tm_year + 1900);
+  const SHELL_RESULT r = Run({}, "\n\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "\nMERIDAX\nPress Enter\nPage two" +
-                       Box(dateline, {"Slot " + std::to_string(yday) + "."}));
+  EXPECT_EQ(r.out, "\nMERIDAX\nPress Enter\nPage two" + Box("Friday March 1, 2024", {"Slot 60."}));
 }
 
 TEST_F(ViewerTest, BannerFromPipeAndAtEndOfInput) {
@@ -135,22 +151,27 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
       "\n\nUsage:\nmeridax  [options]\n\nOptions:\n/Q  quiet\n/D:mm-dd-yy  date\n/?  help\n"
       "Data file beside the program.\n\n";
   struct CASE {
-    const char* args;
+    std::vector<std::string> args;
     int status;
     const char* err;
   };
-  for (const CASE& c : {CASE{"/?", 0, ""}, CASE{"/q /?", 0, ""}, CASE{"--help", 0, ""},
-                        CASE{"-h /X", 0, ""}, CASE{"/X", 2, "meridax: /X: unknown option\n"},
-                        CASE{"/d:2-29-2023", 2, "meridax: /d:2-29-2023: no such date\n"},
-                        CASE{"/Q /D:13-1-91 /?", 2, "meridax: /D:13-1-91: no such date\n"},
-                        CASE{"'/D:12 25 91'", 2,
-                             "meridax: /D:12 25 91: not a date of the form month-day-year, as "
-                             "12-25-1991\n"}}) {
-    const SHELL_RESULT r = Launch(c.args, "never read");
-    EXPECT_EQ(r.out, help) << c.args;
-    EXPECT_EQ(r.status, c.status) << c.args;
-    EXPECT_EQ(r.err, c.err) << c.args;
+  for (const CASE& c :
+       {CASE{{"/?"}, 0, ""}, CASE{{"/q", "/?"}, 0, ""}, CASE{{"--help"}, 0, ""},
+        CASE{{"-h", "/X"}, 0, ""}, CASE{{"/X"}, 2, "meridax: /X: unknown option\n"},
+        CASE{{"/d:2-29-2023"}, 2, "meridax: /d:2-29-2023: no such date\n"},
+        CASE{{"/Q", "/D:13-1-91", "/?"}, 2, "meridax: /D:13-1-91: no such date\n"},
+        CASE{{"/D:12 25 91"}, 2,
+             "meridax: /D:12 25 91: not a date of the form month-day-year, as 12-25-1991\n"}}) {
+    const SHELL_RESULT r = Run(c.args, "never read");
+    EXPECT_EQ(r.out, help) << c.args[0];
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
   }
+  // And once through the real program.
+  const SHELL_RESULT r = Launch("/X");
+  EXPECT_EQ(r.out, help);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "meridax: /X: unknown option\n");
 }
 
 TEST_F(ViewerTest, VersionNeedsNoDataFile) {
@@ -188,7 +209,7 @@ TEST_F(ViewerTest, NoDataFile) {
 
 TEST_F(ViewerTest, ShortDataFile) {
   WriteFileBytes(tmp.Path("MERIDAX.DAT"), std::string(100, '\0'));
-  const SHELL_RESULT r = Launch("/?");
+  const SHELL_RESULT r = Run({"/?"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n\n  \n\n\n\n\n\n\n\n");
   EXPECT_NE(r.err.find("cannot read data file"), std::string::npos);

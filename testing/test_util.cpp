@@ -1,4 +1,4 @@
-#include "caldata/test_util.h"
+#include "testing/test_util.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
-// Helpers for the tests: scratch folders and whole-file reads and writes.
-#ifndef CALDATA_TEST_UTIL_H_
-#define CALDATA_TEST_UTIL_H_
+// Support shared by every test program: scratch folders, whole-file reads
+// and writes, a sample data file written by the library, and the shell.
+#ifndef TESTING_TEST_UTIL_H_
+#define TESTING_TEST_UTIL_H_
 
 #include <string>
 #include <vector>
@@ -60,4 +61,4 @@ struct SHELL_RESULT {
 // output streams (POSIX systems only).
 SHELL_RESULT RunShell(const std::string& cmd, const std::string& input = "");
 
-#endif  // CALDATA_TEST_UTIL_H_
+#endif  // TESTING_TEST_UTIL_H_
