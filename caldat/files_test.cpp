@@ -243,6 +243,12 @@ TEST(FilesTest, UnwritableStandardOutput) {
   WriteFileBytes(tmp.Path("src.toml"), kSource);
   const std::string dat = tmp.Path("d.dat");
   ASSERT_EQ(Caldat("build " + tmp.Path("src.toml") + " -o " + dat).status, 0);
+  // A dump larger than any output buffer fails in the middle, not at the end.
+  std::string big = "days = [";
+  for (int i = 0; i < 366; ++i) big += "\"" + std::string(200, 'w') + "\",";
+  WriteFileBytes(tmp.Path("big.toml"), big + "]\n");
+  const std::string big_dat = tmp.Path("big.dat");
+  ASSERT_EQ(Caldat("build " + tmp.Path("big.toml") + " -o " + big_dat).status, 0);
   struct CASE {
     std::string cmd;
     std::string program;
@@ -251,6 +257,7 @@ TEST(FilesTest, UnwritableStandardOutput) {
                         CASE{"MERIDAX_DATA=" + dat + " " + kMeridax + " /?", "meridax"},
                         CASE{kMeridax + " --version", "meridax"},
                         CASE{kCaldat + " dump " + dat, "caldat"},
+                        CASE{kCaldat + " dump " + big_dat, "caldat"},
                         CASE{kCaldat + " check " + dat, "caldat"},
                         CASE{kCaldat + " show " + dat + " --date 1-1-2000", "caldat"},
                         CASE{kCaldat + " --help", "caldat"}}) {

@@ -21,6 +21,16 @@ namespace {
 // comments many times over; anything beyond this is no data set.
 constexpr std::size_t kMaxSourceSize = 64 * 1024 * 1024;
 
+// The errno of the first write to standard output that failed, kept so that
+// the message at the end can give the true reason.
+int StdoutErrno = 0;
+
+void Out(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && StdoutErrno == 0)
+    StdoutErrno = errno != 0 ? errno : EIO;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "caldat: %s\n", message.c_str());
   return 1;
@@ -54,15 +64,14 @@ int Dump(const std::string& file) {
   if (!ReadDataFile(file, src, err, warnings)) return Fail(err);
   for (const auto& w : warnings)
     std::fprintf(stderr, "caldat: %s: warning: %s\n", file.c_str(), w.c_str());
-  const std::string text = FormatSource(src);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  Out(FormatSource(src));
   return 0;
 }
 
 int Check(const std::string& file) {
   std::string summary;
   const std::vector<std::string> faults = CheckDataFile(file, summary);
-  if (!summary.empty()) std::printf("%s\n%s", file.c_str(), summary.c_str());
+  if (!summary.empty()) Out(file + "\n" + summary);
   for (const auto& f : faults) {
     // A file that cannot be opened is named in its own message.
     if (f.rfind("cannot read data file ", 0) == 0)
@@ -71,7 +80,7 @@ int Check(const std::string& file) {
       std::fprintf(stderr, "caldat: %s: %s\n", file.c_str(), f.c_str());
   }
   if (!faults.empty()) return 1;
-  std::printf("no faults found\n");
+  Out("no faults found\n");
   return 0;
 }
 
@@ -164,10 +173,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
+  // What CLI11 printed went through std::cout, which shares stdout's buffer.
+  errno = 0;
   std::cout.flush();
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout;
+  if (StdoutErrno == 0 && !flushed) StdoutErrno = errno != 0 ? errno : EIO;
   std::string reason;
-  if (!std::cout || !FinishStandardOutput(reason)) {
-    if (reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+  const bool finished = FinishStandardOutput(reason);
+  if (StdoutErrno != 0) reason = std::strerror(StdoutErrno);
+  if (StdoutErrno != 0 || !std::cout || !finished) {
     Fail("cannot write standard output: " + reason);
     return 1;
   }
