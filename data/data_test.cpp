@@ -1,6 +1,7 @@
 // The shipped data set: complete, varied, and true to the viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -50,7 +51,8 @@ TEST(DataSetTest, EveryDayHasItsOwnWord) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
     ++parts[m[2]];
-    for (const char c : text) beyond_ascii += static_cast<unsigned char>(c) >= 0x80;
+    beyond_ascii += std::any_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     std::string word = m[1];
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(words.insert(word).second) << "repeated word: " << word;
@@ -68,7 +70,8 @@ TEST(DataSetTest, EveryDayHasItsOwnWord) {
   EXPECT_GE(parts["verb"], 74) << "verbs";
   EXPECT_GE(parts["adjective"], 74) << "adjectives";
   EXPECT_GE(parts["adverb"], 30) << "adverbs";
-  // Loanwords keep their accents, so the code page is exercised.
+  // Loanwords keep their accents, so the code page is exercised: at least
+  // twenty texts hold a letter beyond ASCII.
   EXPECT_GE(beyond_ascii, 20);
 }
 
