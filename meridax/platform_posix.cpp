@@ -391,8 +391,21 @@ bool REPLACEMENT::Commit(std::string& reason) {
     reason = Reason(e);
     return false;
   }
+  // What now stands at the target's name must be the file written here. In a
+  // folder that another user may write, that user could have put something
+  // else under the temporary name; the rename then moved only that.
+  struct stat ours, there;
+  const bool same = fstat(Fd, &ours) == 0 &&
+                    fstatat(DirFd, Base.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    ours.st_dev == there.st_dev && ours.st_ino == there.st_ino;
   close(Fd);
   Fd = -1;
+  if (!same) {
+    close(DirFd);
+    DirFd = -1;
+    reason = "the temporary file was replaced by someone else during the build";
+    return false;
+  }
   // The rename itself must reach the disk, or a crash may bring back the old
   // file, or none.
   const bool synced = fsync(DirFd) == 0 || errno == EINVAL;

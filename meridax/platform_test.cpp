@@ -145,3 +145,28 @@ TEST(ConsoleTest, LargeOutputSurvivesBufferFlushes) {
   }
   EXPECT_EQ(out, expected);
 }
+
+// Another user who swaps the temporary name for a link between the writes
+// and the rename redirects nothing: the data goes to the file created at the
+// start, the file the link names is never written, and the swap is reported.
+TEST(ReplacementTest, SwappedTemporaryNameWritesNothingElsewhere) {
+  SCRATCH_DIR tmp;
+  const std::string target = tmp.Path("t.dat");
+  WriteFileBytes(tmp.Path("precious"), "keep");
+  REPLACEMENT r;
+  std::string why;
+  ASSERT_TRUE(r.Begin(target, why)) << why;
+  std::string name;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.Dir()))
+    if (e.path().filename().string().rfind(".caldat-", 0) == 0) name = e.path().string();
+  ASSERT_FALSE(name.empty());
+  std::filesystem::remove(name);
+  std::filesystem::create_symlink(tmp.Path("precious"), name);
+  std::FILE* f = r.Stream(why);
+  ASSERT_NE(f, nullptr) << why;
+  std::fputs("new content", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_FALSE(r.Commit(why));
+  EXPECT_EQ(why, "the temporary file was replaced by someone else during the build");
+  EXPECT_EQ(ReadFileBytes(tmp.Path("precious")), "keep");
+}
