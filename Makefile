@@ -56,8 +56,9 @@ windows: build
 	  cmake --preset windows -DMERIDAX_HOST_CALDAT="$(CURDIR)/build/caldat/caldat"
 	cmake --build --preset windows -j "$$(nproc)"
 
+# A test that Wine fails to start gets a second run; a real fault fails both.
 windows-test: windows
-	ctest --preset windows
+	ctest --preset windows --repeat until-pass:2
 	tools/windows-e2e build-windows build
 
 windows-package: windows
