@@ -99,6 +99,10 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
       first_newline = multi;
       Emit(delim);
     };
+    const auto close = [&] {
+      state = NORMAL;
+      chars = nullptr;
+    };
     if (first_newline && (state == ML_BASIC || state == ML_LITERAL)) {
       first_newline = false;
       if (c == '\n' || starts(i, "\r\n")) {
@@ -113,6 +117,12 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
         goto advance;
       }
       trimming = false;
+    }
+    // Inside any string, a character beyond ASCII becomes its escape.
+    if (!ascii && state != NORMAL && state != COMMENT) {
+      value_char();
+      EmitEscaped(cp);
+      goto advance;
     }
     switch (state) {
       case NORMAL:
@@ -144,10 +154,7 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
         break;
       case BASIC:
       case ML_BASIC:
-        if (!ascii) {
-          value_char();
-          EmitEscaped(cp);
-        } else if (c == '\\') {
+        if (c == '\\') {
           const char next = i + 1 < doc.size() ? doc[i + 1] : '\0';
           if (static_cast<unsigned char>(next) >= 0x80) return fail("invalid escape sequence");
           len = consumed = i + 1 < doc.size() ? 2 : 1;
@@ -166,13 +173,11 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
           len = consumed = run(i, '"');
           if (len == 6) return fail("a multi-line string closes with at most five quotes");
           for (std::size_t k = 3; k < len; ++k) value_char();
-          state = NORMAL;
-          chars = nullptr;
+          close();
           Emit(std::string_view(doc).substr(i, len));
         } else {
           if (state == BASIC && (c == '"' || c == '\n')) {
-            state = NORMAL;
-            chars = nullptr;
+            close();
           } else if (!(c == '\r' && starts(i, "\r\n"))) {
             value_char();  // a CR LF line end is one character of the value
           }
@@ -181,10 +186,7 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
         break;
       case LITERAL:
       case ML_LITERAL:
-        if (!ascii) {
-          value_char();
-          EmitEscaped(cp);
-        } else if (c == '\\') {
+        if (c == '\\') {
           value_char();
           Emit("\\\\");
         } else if (c == '"') {
@@ -198,8 +200,7 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
             Emit("'");
           }
           Emit("\"\"\"");
-          state = NORMAL;
-          chars = nullptr;
+          close();
           // Rewritten, a quote right after the string would join its closing
           // quotes; in TOML nothing may follow a value that way.
           if (i + len < doc.size() && (doc[i + len] == '"' || doc[i + len] == '\'')) {
@@ -208,12 +209,10 @@ bool ASCII_SOURCE::Convert(const std::string& doc, const std::string& path, std:
           }
         } else if (state == LITERAL && c == '\'') {
           Emit("\"");
-          state = NORMAL;
-          chars = nullptr;
+          close();
         } else {
           if (state == LITERAL && c == '\n') {
-            state = NORMAL;
-            chars = nullptr;
+            close();
           } else if (!(c == '\r' && starts(i, "\r\n"))) {
             value_char();
           }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "caldat/ascii_source.h"
 #include "caldata/caldata.h"
@@ -175,7 +174,7 @@ std::vector<std::string> ToDays(const toml::node& node) {
                       std::to_string(CAL_MAX_TEXT_LEN));
     total += days[i].size() + 1;
   }
-  if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - CAL_HDR_SIZE)
+  if (static_cast<std::int64_t>(total) > CAL_MAX_FILE_SIZE - CAL_HDR_SIZE)
     Fault(node, "days take " + std::to_string(total) + " bytes; a data file holds at most 2 GiB");
   return days;
 }

@@ -40,13 +40,8 @@ namespace {
 std::uint32_t LastBuildNum = 0;
 }  // namespace
 
-CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn)
-    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), CreateMode(fcn == CAL_CREATE) {
-  try {
-    fname = name != nullptr ? name : "";
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn) : CAL_DATA(nullptr, name, fcn) {
+  if (name != nullptr && fname.empty() && *name != '\0') return;  // the name could not be kept
   std::FILE* stream = std::fopen(fname.c_str(), CreateMode ? "wb" : "rb");
   if (stream == nullptr) {
     if (CreateMode) std::printf("\n\nError opening calendar data file: %d\n\n", errno);
