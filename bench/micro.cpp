@@ -5,8 +5,8 @@
 
 #include "caldata/caldata.h"
 #include "meridax/dates.h"
-#include "meridax/platform.h"
 #include "meridax/screens.h"
+#include "system/platform.h"
 
 namespace {
 

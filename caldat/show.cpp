@@ -1,13 +1,17 @@
 #include "caldat/show.h"
 
-#include "meridax/calendar.h"
+#include "caldat/output.h"
+#include "caldata/readers.h"
 #include "meridax/screens.h"
+#include "system/diagnostics.h"
 
 bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner, bool help,
                   CONSOLE& con, std::string& err) {
-  CALENDAR cal(path);
+  std::string why;
+  std::FILE* f = OpenDataFile(path, why);
+  CAL_READERS cal(f, path);
   if (!cal.Ok()) {
-    err = cal.Error();
+    err = CannotReadDataFile(path, f != nullptr ? cal.HeaderFault() : why);
     return false;
   }
   if (help) {
@@ -21,4 +25,27 @@ bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, boo
     d = NextDay(d);
   }
   return true;
+}
+
+int ShowCommand(const std::string& file, const std::string& date_text, int days, bool banner,
+                bool help) {
+  DATE_INFO first{};
+  if (date_text.empty()) {
+    ComputeDateInfo(GetToday(), first);
+  } else if (ParseDateStr(date_text.c_str(), first) != 0) {
+    return UsageError("show: " + Quote(date_text) + " is not a valid date (M-D-Y, as 12-25-1991)");
+  }
+  CONSOLE con(stdout, stdin, OutputIsUtf8());
+  con.ShowControls(true);
+  std::string err;
+  const bool shown = ShowDataFile(file, first, days, banner, help, con, err);
+  con.Flush();
+  if (con.WriteError() != 0) {
+    // The console kept the reason; the rest of the output is not tried.
+    NoteOutputError(con.WriteError());
+    std::clearerr(stdout);
+    return EXIT_FAILED;
+  }
+  if (!shown) return Fail(err);
+  return EXIT_OK;
 }

@@ -44,6 +44,7 @@ CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn) : CAL_DATA(nullptr, name,
   if (name != nullptr && fname.empty() && *name != '\0') return;  // the name could not be kept
   std::FILE* stream = std::fopen(fname.c_str(), CreateMode ? "wb" : "rb");
   if (stream == nullptr) {
+    Errno = errno;
     if (CreateMode) std::printf("\n\nError opening calendar data file: %d\n\n", errno);
     return;
   }
@@ -51,7 +52,7 @@ CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn) : CAL_DATA(nullptr, name,
 }
 
 CAL_DATA::CAL_DATA(std::FILE* stream, const char* name, std::int16_t fcn)
-    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), CreateMode(fcn == CAL_CREATE) {
+    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), Errno(0), CreateMode(fcn == CAL_CREATE) {
   try {
     fname = name != nullptr ? name : "";
   } catch (const std::bad_alloc&) {
@@ -73,11 +74,10 @@ void CAL_DATA::Open(std::FILE* stream) {
   }
   std::uint8_t raw[CAL_HDR_SIZE];
   if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) {
-    // A failed read keeps its reason for the caller, past the close.
-    const int e = std::ferror(f) ? errno : 0;
+    // A failed read keeps its reason for the caller; a short file has none.
+    Errno = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
     f = nullptr;
-    errno = e;
     return;
   }
   hdr.DecodeFrom(raw);
@@ -113,14 +113,22 @@ bool CAL_DATA::SeekInSection(std::int16_t section, std::int32_t offset, std::int
   if (static_cast<std::int64_t>(offset) + len > e.len) return false;
   const std::int64_t pos = static_cast<std::int64_t>(e.offset) + offset;
   if (pos < 0 || pos > INT32_MAX) return false;
-  return std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
+  // Seeking flushes what a write left buffered, so its failure is a write's.
+  if (std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0) {
+    Errno = errno != 0 ? errno : EIO;
+    return false;
+  }
+  return true;
 }
 
 std::int16_t CAL_DATA::PutData(std::int16_t section, std::int32_t offset, const void* buf,
                                std::int16_t len) {
   if (!CreateMode || !SeekInSection(section, offset, len)) return CAL_ERR;
   const auto n = static_cast<std::size_t>(len);
-  if (n != 0 && std::fwrite(buf, 1, n, f) != n) return CAL_ERR;
+  if (n != 0 && std::fwrite(buf, 1, n, f) != n) {
+    Errno = errno != 0 ? errno : EIO;
+    return CAL_ERR;
+  }
   return CAL_OK;
 }
 
@@ -133,16 +141,20 @@ std::int16_t CAL_DATA::BldHdr(const char* CopyrightNotice) {
   hdr.Version = 0;
   std::uint8_t raw[CAL_HDR_SIZE];
   hdr.EncodeTo(raw);
-  if (std::fseek(f, 0, SEEK_SET) != 0) return CAL_ERR;
-  if (std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) return CAL_ERR;
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) {
+    Errno = errno != 0 ? errno : EIO;
+    return CAL_ERR;
+  }
   // A write error that only shows when the buffer is flushed, or when the
   // file is closed, must not pass as success: the file would be incomplete.
-  // errno keeps the first failure's reason for the caller.
+  // Errno keeps the first failure's reason.
+  errno = 0;
   const bool flushed = std::fflush(f) == 0;
-  const int e = errno;
+  if (!flushed) Errno = errno != 0 ? errno : EIO;
+  errno = 0;
   const bool closed = std::fclose(f) == 0;
+  if (flushed && !closed) Errno = errno != 0 ? errno : EIO;
   f = nullptr;
-  if (!flushed) errno = e;
   return flushed && closed ? CAL_OK : CAL_ERR;
 }
 

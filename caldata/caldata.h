@@ -91,10 +91,10 @@ using BANNER_TXT_NDX = TXT_NDX;
 // Limits of the format, in one place for the writing side, the source reader
 // and the checker. Every block goes to the container with a 16-bit length,
 // and positions inside the sealed sections are 16-bit too.
-constexpr std::int32_t CAL_MAX_BLOCK = 32767;                         // bytes in one block
+constexpr std::int32_t CAL_MAX_BLOCK = 32767;                                 // bytes in one block
 constexpr std::int32_t CAL_MAX_NDX_ENTRIES = CAL_MAX_BLOCK / TXT_NDX::kSize;  // 5461
-constexpr std::int32_t CAL_MAX_PAGES = CAL_MAX_BLOCK / 2;             // 16383 banner pages
-constexpr std::int32_t CAL_MAX_TEXT_LEN = CAL_MAX_BLOCK - 1;          // characters, NUL aside
+constexpr std::int32_t CAL_MAX_PAGES = CAL_MAX_BLOCK / 2;                     // 16383 banner pages
+constexpr std::int32_t CAL_MAX_TEXT_LEN = CAL_MAX_BLOCK - 1;  // characters, NUL aside
 
 // Tells whether a names section whose names take `bytes` bytes (their NULs
 // counted) fits.
@@ -182,6 +182,10 @@ class CAL_DATA {
   // Tells create-mode containers apart (0 in read mode): the writing side's
   // process-wide state belongs to the build that last used it.
   std::uint32_t BuildNum;
+  // The errno of the last failed system call: the open, the header read, a
+  // write, the flush or the close; 0 when none failed, or when the file was
+  // merely too short to hold a header.
+  int Errno;
 
  private:
   void Open(std::FILE* stream);

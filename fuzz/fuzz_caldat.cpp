@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "caldat/datafile.h"
+#include "caldat/build.h"
+#include "caldat/dump.h"
 #include "caldat/source.h"
 #include "caldata/caldata.h"
+#include "caldata/check.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = ScratchPath("built.dat");
   if (!WriteDataFile(src, path, err)) std::abort();
   std::string summary;
-  if (!CheckDataFile(path, summary).empty()) std::abort();
+  if (!CheckDataFile(ReadWhole(path), summary).empty()) std::abort();
   SOURCE back;
   std::vector<std::string> warnings;
   if (!ReadDataFile(path, back, err, warnings) || !(back == src)) std::abort();

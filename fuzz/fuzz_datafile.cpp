@@ -8,8 +8,8 @@
 
 #include "caldata/caldata.h"
 #include "fuzz/fuzz_util.h"
-#include "meridax/platform.h"
 #include "meridax/viewer.h"
+#include "system/platform.h"
 
 namespace {
 

@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "caldat/datafile.h"
+#include "caldat/build.h"
+#include "caldat/dump.h"
 #include "caldat/source.h"
+#include "caldata/check.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string in = ScratchPath("input.dat");
   static const std::string out = ScratchPath("rebuilt.dat");
+  std::string summary;
+  if (!CheckDataFile(std::string_view(reinterpret_cast<const char*>(data), size), summary).empty())
+    return 0;
+  // The readers go through a file, as the programs do.
   std::FILE* f = std::fopen(in.c_str(), "wb");
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-
-  std::string summary;
-  if (!CheckDataFile(in, summary).empty()) return 0;
   SOURCE src;
   std::string err;
   std::vector<std::string> warnings;

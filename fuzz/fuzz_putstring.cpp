@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "meridax/platform.h"
 #include "meridax/screens.h"
+#include "system/platform.h"
 
 namespace {
 

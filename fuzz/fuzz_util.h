@@ -24,4 +24,16 @@ inline std::string ScratchPath(const char* name) {
   return paths->back();
 }
 
+// Returns the whole content of `path` (empty when it cannot be read).
+inline std::string ReadWhole(const std::string& path) {
+  std::string out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return out;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
 #endif  // FUZZ_FUZZ_UTIL_H_

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-// A date as the platform reports it or as the user typed it.
-struct date {
-  std::int16_t da_year;  // as given; two-digit years are expanded later
-  std::int8_t da_day;    // day of the month, 1-based
-  std::int8_t da_mon;    // month, 1 = January
-};
+#include "system/platform.h"
 
 // A validated date with the numbers the viewer needs.
 struct DATE_INFO {

@@ -10,7 +10,7 @@
 
 #include "caldata/caldata.h"
 #include "meridax/dates.h"
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 // Text width of the day box: each row is a bar, a space, 45 characters of
 // text, a space and a bar.

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "meridax/calendar.h"
+#include "caldata/readers.h"
 #include "meridax/options.h"
 #include "meridax/screens.h"
+#include "system/diagnostics.h"
 
 std::string DataFilePath(const char* argv0) {
   const char* own = std::getenv("MERIDAX_DATA");
@@ -17,6 +18,7 @@ std::string DataFilePath(const char* argv0) {
 
 int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
               std::FILE* err) {
+  SetProgramName("meridax");
   // The options are upper-cased in place; a complaint names them as typed.
   const std::vector<std::string> typed(argv, argv + argc);
   std::uint16_t flags = 0;
@@ -28,17 +30,19 @@ int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*toda
     return 0;
   }
 
-  CALENDAR cal(DatF);
-  int status = 0;
+  std::string why;
+  std::FILE* f = OpenDataFile(DatF, why);
+  CAL_READERS cal(f, DatF);
+  int status = EXIT_OK;
   if (!cal.Ok()) {
-    std::fprintf(err, "meridax: %s\n", cal.Error().c_str());
-    status = 1;
+    Report(CannotReadDataFile(DatF, f != nullptr ? cal.HeaderFault() : why), err);
+    status = EXIT_FAILED;
   }
   if (flags & (OPT_HELP | OPT_ERROR)) {
     if (flags & OPT_ERROR) {
       const std::string& arg = typed[static_cast<std::size_t>(bad)];
-      std::fprintf(err, "meridax: %s: %s\n", arg.c_str(), DescribeBadOption(arg.c_str()));
-      if (status == 0) status = 2;
+      Report(Quote(arg) + ": " + DescribeBadOption(arg.c_str()), err);
+      if (status == EXIT_OK) status = EXIT_USAGE;
     }
     DspHelp(cal.msgs, con);
     return status;
@@ -69,6 +73,5 @@ int ViewerMain(int argc, char** argv) {
   } else if (FinishStandardOutput(reason)) {
     return status;
   }
-  std::fprintf(stderr, "meridax: cannot write standard output: %s\n", reason.c_str());
-  return 1;
+  return Fail(CannotWriteStandardOutput(reason));
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "meridax/dates.h"
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 // Returns the data file to read: the one that MERIDAX_DATA names when it is
 // set and not empty, else MERIDAX.DAT beside the program.

@@ -80,8 +80,8 @@ class ViewerTest : public testing::Test {
   SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
                       const std::string& locale = "LC_ALL=C",
                       const std::string& program = "./meridax") {
-    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " +
-                        locale + " " + program + " " + args,
+    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " + locale +
+                        " " + program + " " + args,
                     input);
   }
   SCRATCH_DIR tmp;
@@ -157,11 +157,12 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
   };
   for (const CASE& c :
        {CASE{{"/?"}, 0, ""}, CASE{{"/q", "/?"}, 0, ""}, CASE{{"--help"}, 0, ""},
-        CASE{{"-h", "/X"}, 0, ""}, CASE{{"/X"}, 2, "meridax: /X: unknown option\n"},
-        CASE{{"/d:2-29-2023"}, 2, "meridax: /d:2-29-2023: no such date\n"},
-        CASE{{"/Q", "/D:13-1-91", "/?"}, 2, "meridax: /D:13-1-91: no such date\n"},
-        CASE{{"/D:12 25 91"}, 2,
-             "meridax: /D:12 25 91: not a date of the form month-day-year, as 12-25-1991\n"}}) {
+        CASE{{"-h", "/X"}, 0, ""}, CASE{{"/X"}, 2, "meridax: '/X': unknown option\n"},
+        CASE{{"/d:2-29-2023"}, 2, "meridax: '/d:2-29-2023': no such date\n"},
+        CASE{{"/Q", "/D:13-1-91", "/?"}, 2, "meridax: '/D:13-1-91': no such date\n"},
+        CASE{{"/D:12 25 91"},
+             2,
+             "meridax: '/D:12 25 91': not a date of the form month-day-year, as 12-25-1991\n"}}) {
     const SHELL_RESULT r = Run(c.args, "never read");
     EXPECT_EQ(r.out, help) << c.args[0];
     EXPECT_EQ(r.status, c.status) << c.args[0];
@@ -171,7 +172,7 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
   const SHELL_RESULT r = Launch("/X");
   EXPECT_EQ(r.out, help);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "meridax: /X: unknown option\n");
+  EXPECT_EQ(r.err, "meridax: '/X': unknown option\n");
 }
 
 TEST_F(ViewerTest, VersionNeedsNoDataFile) {
@@ -196,15 +197,16 @@ TEST_F(ViewerTest, DataFileFromTheEnvironment) {
   r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=/nonexistent/my.dat");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n" + kTop + Row("  4, 1976") + kEmptyRow + kBottom + "\n");
-  EXPECT_EQ(r.err, "meridax: cannot read data file /nonexistent/my.dat: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "meridax: cannot read data file '/nonexistent/my.dat': No such file or directory\n");
 }
 
 TEST_F(ViewerTest, NoDataFile) {
   const SHELL_RESULT r = Launch("/D:12-25-91", "x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n" + kTop + Row("  25, 1991") + kEmptyRow + kBottom + "\n");
-  EXPECT_EQ(r.err, "meridax: cannot read data file " + tmp.Dir() +
-                       "/MERIDAX.DAT: No such file or directory\n");
+  EXPECT_EQ(r.err, "meridax: cannot read data file '" + tmp.Dir() +
+                       "/MERIDAX.DAT': No such file or directory\n");
 }
 
 TEST_F(ViewerTest, ShortDataFile) {

@@ -1,14 +1,19 @@
 #include "testing/test_util.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "caldata/caldata.h"
 
@@ -89,5 +94,69 @@ SHELL_RESULT RunShell(const std::string& cmd, const std::string& input) {
   const int raw = std::system(full.c_str());
   return SHELL_RESULT{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(io.Path("out")),
                       ReadFileBytes(io.Path("err"))};
+}
+#endif
+
+#ifndef _WIN32
+SHELL_RESULT RunProgram(const RUN& run) {
+  SCRATCH_DIR io;
+  WriteFileBytes(io.Path("in"), run.input);
+  std::vector<char*> argv;
+  for (const std::string& a : run.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::string in = io.Path("in"), out = io.Path("out"), err = io.Path("err");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls and exec from here on, as after any fork.
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (e < 0 || dup2(e, 2) < 0) _exit(126);
+    if (run.in == RUN::CLOSED) {
+      close(0);
+    } else {
+      const int i = open(in.c_str(), O_RDONLY);
+      if (i < 0 || dup2(i, 0) < 0) _exit(126);
+    }
+    if (run.out == RUN::STDOUT_CLOSED) {
+      close(1);
+    } else {
+      const int o = run.out == RUN::FULL ? open("/dev/full", O_WRONLY)
+                                         : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (o < 0 || dup2(o, 1) < 0) _exit(126);
+    }
+    if (!run.dir.empty() && chdir(run.dir.c_str()) != 0) _exit(126);
+    for (const std::string& v : run.env) {
+      const std::size_t eq = v.find('=');
+      if (eq == std::string::npos) {
+        unsetenv(v.c_str());
+      } else {
+        setenv(v.substr(0, eq).c_str(), v.c_str() + eq + 1, 1);
+      }
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  bool timed_out = false;
+  if (pid > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout);
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        timed_out = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  const int status = pid < 0 ? -3 : timed_out ? -2 : WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return SHELL_RESULT{status, ReadFileBytes(out), ReadFileBytes(err)};
+}
+
+SHELL_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+  RUN run;
+  run.argv = argv;
+  run.input = input;
+  return RunProgram(run);
 }
 #endif

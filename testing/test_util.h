@@ -50,7 +50,25 @@ std::string FileWithSection(int section, const std::string& bytes);
 // leaves its section out. Returns false when any call fails.
 bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data);
 
-// What a shell command gave.
+// A program to run: its argument vector (argv[0] is the program's path),
+// what its standard input holds, and changes to the environment it inherits.
+struct RUN {
+  std::vector<std::string> argv;
+  std::string input;
+  // NAME=VALUE sets NAME; a bare NAME removes it.
+  std::vector<std::string> env;
+  // A folder to run in ("" keeps this process's).
+  std::string dir;
+  // What the program's standard input is: the bytes of `input` through a
+  // file, or closed.
+  enum STDIN { INPUT, CLOSED } in = INPUT;
+  // Standard output: a file collected into `out`, closed, or /dev/full.
+  enum STDOUT { COLLECT, STDOUT_CLOSED, FULL } out = COLLECT;
+  // Seconds before the program is killed (a hang fails instead of blocking).
+  int timeout = 20;
+};
+
+// What a program gave.
 struct SHELL_RESULT {
   int status;  // exit status, -1 when killed by a signal
   std::string out;
@@ -60,5 +78,13 @@ struct SHELL_RESULT {
 // Runs `cmd` with /bin/sh, `input` on its standard input, and collects both
 // output streams (POSIX systems only).
 SHELL_RESULT RunShell(const std::string& cmd, const std::string& input = "");
+
+// Runs `run` without a shell, so no space or quote in an argument or a path
+// can change what runs, and collects both output streams (POSIX systems
+// only). The status is the exit status, or -1 when a signal ended it (-2
+// when the timeout did).
+SHELL_RESULT RunProgram(const RUN& run);
+// The same for an argument vector alone, with `input` on standard input.
+SHELL_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input = "");
 
 #endif  // TESTING_TEST_UTIL_H_

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "caldata/caldata.h"
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 namespace {
 

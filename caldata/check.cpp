@@ -1,190 +1,12 @@
-#include "caldat/datafile.h"
+#include "caldata/check.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "caldata/caldata.h"
 #include "caldata/coding.h"
 #include "caldata/cp437.h"
-#include "meridax/calendar.h"
-#include "meridax/platform.h"
-
-namespace {
-
-// Hands every text to a list-like writing operation, then null to seal it.
-template <typename PUT>
-bool PutAll(const std::vector<std::string>& texts, PUT put) {
-  for (const auto& t : texts)
-    if (put(t.c_str()) != CAL_OK) return false;
-  return put(nullptr) == CAL_OK;
-}
-
-// Adds every text of `src` through the section classes. Returns the name of
-// the part that failed, or "" on success.
-std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
-  if (src.weekdays) {
-    DAYS_OF_WEEK dw(cd);
-    if (!PutAll(*src.weekdays, [&dw](const char* t) { return dw.PutDayOfWeek(t); }))
-      return "weekdays";
-  }
-  if (src.months) {
-    MONTH_NAMES mn(cd);
-    if (!PutAll(*src.months, [&mn](const char* t) { return mn.PutMonthName(t); })) return "months";
-  }
-  if (src.messages) {
-    MSGS msgs(cd);
-    if (!PutAll(*src.messages, [&msgs](const char* t) { return msgs.PutMsg(t); }))
-      return "messages";
-  }
-  if (src.banner) {
-    BANNER_TXT bt(cd);
-    for (const auto& page : *src.banner) {
-      std::int16_t first = 1;
-      for (const auto& line : page) {
-        if (bt.PutBannerTxt(line.c_str(), first) != CAL_OK) return "banner";
-        first = 0;
-      }
-    }
-    if (bt.PutBannerTxt(nullptr, 0) != CAL_OK) return "banner";
-  }
-  // The day texts come last: their section grows at the end of the file.
-  if (src.days) {
-    CAL_TXT ct(cd);
-    for (const auto& d : *src.days)
-      if (ct.PutCalTxt(d.c_str()) != CAL_OK) return "days";
-    if (src.days->empty()) {
-      // No text at all still places the section, with its empty index.
-      if (cd.InitSection(SECT_CAL_TXT, CAL_TXT::NDX_SIZE) != CAL_OK) return "days";
-      const std::string zeros(static_cast<std::size_t>(CAL_TXT::NDX_SIZE), '\0');
-      if (cd.PutData(SECT_CAL_TXT, 0, zeros.data(), static_cast<std::int16_t>(zeros.size())) !=
-          CAL_OK)
-        return "days";
-    }
-  }
-  return "";
-}
-
-}  // namespace
-
-bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err) {
-  REPLACEMENT out;
-  std::string why;
-  std::FILE* f = nullptr;
-  if (!out.Begin(output, why) || (f = out.Stream(why)) == nullptr) {
-    err = "cannot write " + output + ": " + why;
-    return false;
-  }
-  std::string failed;
-  int e = 0;
-  {
-    CAL_DATA cd(f, output.c_str(), CAL_CREATE);
-    errno = 0;
-    failed = AddSections(cd, src);
-    if (failed.empty() && cd.BldHdr(src.notice.c_str()) != CAL_OK) failed = "header";
-    e = errno;
-  }
-  if (!failed.empty()) {
-    err = output + ": writing the " + failed + " failed";
-    if (e != 0) err += std::string(": ") + std::strerror(e);
-    return false;
-  }
-  if (!out.Commit(why)) {
-    err = "cannot replace " + output + ": " + why;
-    return false;
-  }
-  return true;
-}
-
-// Reads texts 0 to n-1 through `get` into `out`; false when one is missing.
-template <typename GET>
-bool GetAll(int n, GET get, std::optional<std::vector<std::string>>& out) {
-  out.emplace();
-  for (int i = 0; i < n; ++i) {
-    const char* t = get(static_cast<std::int16_t>(i));
-    if (t == nullptr) return false;
-    out->push_back(t);
-  }
-  return true;
-}
-
-bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
-                  std::vector<std::string>& warnings) {
-  src = SOURCE{};
-  CALENDAR cal(path);
-  if (!cal.Ok()) {
-    err = cal.Error();
-    return false;
-  }
-  CAL_DATA& cd = cal.CalendarData;
-  const char* notice = cd.hdr.CopyrightNotice;
-  src.notice.assign(notice, strnlen(notice, CAL_NOTICE_SIZE));
-  const auto present = [&cd](std::int16_t s) { return cd.hdr.SectionNdx[s].offset != 0; };
-  const auto fail = [&](const char* what) {
-    err = path + ": the " + std::string(what) + " section cannot be read";
-    return false;
-  };
-
-  DAYS_OF_WEEK& dw = cal.DaysOfWeek;
-  if (present(SECT_DAYS_OF_WEEK) &&
-      !GetAll(
-          DAYS_OF_WEEK::N, [&dw](std::int16_t i) { return dw.GetDay(i); }, src.weekdays))
-    return fail("weekday names");
-  MONTH_NAMES& mn = cal.MonthNames;
-  if (present(SECT_MONTH_NAMES) &&
-      !GetAll(
-          MONTH_NAMES::N, [&mn](std::int16_t i) { return mn.GetMonthName(i); }, src.months))
-    return fail("month names");
-  // The counts are read directly: a reader reports a count of 0 and an
-  // unreadable count alike, and only the second is a fault.
-  if (present(SECT_MSGS)) {
-    std::uint8_t count[2];
-    if (cd.GetData(SECT_MSGS, 0, count, 2) != CAL_OK) return fail("message");
-    MSGS& msgs = cal.msgs;
-    if (!GetAll(
-            GetLE16(count), [&msgs](std::int16_t i) { return msgs.GetMsg(i); }, src.messages))
-      return fail("message");
-  }
-  if (present(SECT_BANNER_TXT)) {
-    std::uint8_t count[2];
-    if (cd.GetData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK) return fail("banner");
-    BANNER_TXT& bt = cal.BannerTxt;
-    if (bt.GetNumPages() != GetLE16(count)) return fail("banner");
-    src.banner.emplace();
-    for (std::int16_t p = 0; p < bt.GetNumPages(); ++p) {
-      auto& page = src.banner->emplace_back();
-      for (std::int16_t k = 0; k < bt.GetNumLines(p); ++k) {
-        const char* line = bt.GetLine(p, k);
-        if (line == nullptr) return fail("banner");
-        page.push_back(line);
-      }
-    }
-  }
-  if (present(SECT_CAL_TXT)) {
-    CAL_TXT& ct = cal.CalTxt;
-    std::vector<std::string>& days = src.days.emplace();
-    std::vector<std::size_t> unfilled;
-    for (std::int16_t i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
-      const auto slot = static_cast<std::size_t>(i);
-      const char* t = ct.GetCalTxt(i);
-      // Only an entry of length 0 is an unfilled slot; any other null is damage.
-      if (t == nullptr && (!ct.CalTxtNdx || ct.CalTxtNdx[slot].len != 0)) return fail("day text");
-      if (t == nullptr) unfilled.push_back(slot);
-      days.emplace_back(t != nullptr ? t : "");
-    }
-    // Unfilled slots after the last text are simply not listed.
-    while (!unfilled.empty() && unfilled.back() + 1 == days.size()) {
-      unfilled.pop_back();
-      days.pop_back();
-    }
-    for (const std::size_t slot : unfilled)
-      warnings.push_back("day slot " + std::to_string(slot) +
-                         " is unfilled; it is written as an empty text");
-  }
-  return true;
-}
 
 namespace {
 
@@ -445,17 +267,10 @@ std::string CheckDays(const std::string& sect, std::vector<std::string>& faults)
 
 }  // namespace
 
-std::vector<std::string> CheckDataFile(const std::string& path, std::string& summary) {
+std::vector<std::string> CheckDataFile(std::string_view bytes, std::string& summary) {
   std::vector<std::string> faults;
   summary.clear();
-  std::string file, why;
-  std::FILE* f = OpenDataFile(path, why);
-  const bool ok = f != nullptr && ReadAll(f, CAL_MAX_FILE_SIZE, file, why);
-  if (f != nullptr) std::fclose(f);
-  if (!ok) {
-    faults.push_back("cannot read data file " + path + ": " + why);
-    return faults;
-  }
+  const std::string file(bytes);
   if (file.size() < static_cast<std::size_t>(CAL_HDR_SIZE)) {
     faults.push_back("the file is " + std::to_string(file.size()) +
                      " bytes long, shorter than its 296-byte header");

@@ -15,7 +15,7 @@
 
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 namespace {
 

@@ -2,14 +2,21 @@
 // today's date, how files are opened and replaced, and the console. The
 // portable parts are in platform.cpp, the rest in one file per platform
 // (platform_posix.cpp).
-#ifndef MERIDAX_PLATFORM_H_
-#define MERIDAX_PLATFORM_H_
+#ifndef SYSTEM_PLATFORM_H_
+#define SYSTEM_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "meridax/dates.h"
+#include <cstdint>
+
+// A date as the platform reports it or as the user typed it.
+struct date {
+  std::int16_t da_year;  // as given; two-digit years are expanded later
+  std::int8_t da_day;    // day of the month, 1-based
+  std::int8_t da_mon;    // month, 1 = January
+};
 
 // Returns the folder of the running program, resolved to its real path, with
 // a trailing "/": /proc/self/exe where the system has it, else `argv0` (or the
@@ -154,4 +161,4 @@ class CONSOLE {
   char Buf[16384];
 };
 
-#endif  // MERIDAX_PLATFORM_H_
+#endif  // SYSTEM_PLATFORM_H_

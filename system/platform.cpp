@@ -1,6 +1,6 @@
 // The parts of the platform layer that every system shares: the locale's
 // character set and the console.
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "meridax/platform.h"
+#include "system/platform.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,9 +45,9 @@ TEST(PlatformTest, ProgramDirIsWhereThisTestLives) {
   const std::string dir = GetProgramDir(nullptr);
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
-  // This test program lies in the build's meridax/ folder.
-  EXPECT_TRUE(std::filesystem::exists(dir + "meridax_test")) << dir;
-  EXPECT_EQ(dir.substr(dir.size() - 9), "/meridax/");
+  // This test program lies in the build's system/ folder.
+  EXPECT_TRUE(std::filesystem::exists(dir + "system_test")) << dir;
+  EXPECT_EQ(dir.substr(dir.size() - 8), "/system/");
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// caldat build, dump and check, run end to end on real files.
+// caldat check run end to end on good and damaged files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,64 +21,7 @@ banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
 days = ["First: café", "Second \"quoted\"", "", "Fourth"]
 )toml";
 
-int FileCount(const std::string& dir) {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
-  return n;
-}
-
 }  // namespace
-
-TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
-  SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), kSource);
-  SHELL_RESULT r =
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out + r.err, "");
-  r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  WriteFileBytes(tmp.Path("dumped.toml"), r.out);
-  EXPECT_NE(r.out.find("\"First: café\""), std::string::npos);
-  r = RunShell(kCaldat + " build " + tmp.Path("dumped.toml") + " -o " + tmp.Path("b.dat"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string a = ReadFileBytes(tmp.Path("a.dat"));
-  ASSERT_GT(a.size(), 2500u);
-  EXPECT_EQ(ReadFileBytes(tmp.Path("b.dat")), a);
-  // The file is the library's layout: the day texts come last.
-  EXPECT_EQ(a.substr(a.size() - 7), "Fourth\0"s);
-}
-
-TEST(CaldatTest, DumpKeepsAbsentSections) {
-  SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
-  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
-  EXPECT_EQ(r.out.find("banner"), std::string::npos);
-  EXPECT_NE(r.out.find("days = [\n  \"one\",  # 0\n]"), std::string::npos) << r.out;
-}
-
-TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
-  SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), "days = [\"zero\", \"one\", \"two\", \"three\"]\n");
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
-  std::string bytes = ReadFileBytes(tmp.Path("a.dat"));
-  const std::size_t days = 296;                 // the only section
-  bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
-  bytes.replace(days + 6 * 3 + 4, 2, "\0\0"s);  // slot 3, the last, unfilled
-  WriteFileBytes(tmp.Path("a.dat"), bytes);
-  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("days = [\n  \"zero\",  # 0\n  \"\",  # 1\n  \"two\",  # 2\n]"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(r.err, "caldat: " + tmp.Path("a.dat") +
-                       ": warning: day slot 1 is unfilled; it is written as an empty text\n");
-}
 
 TEST(CaldatTest, CheckSummarisesAGoodFile) {
   SCRATCH_DIR tmp;
@@ -165,67 +108,9 @@ TEST(CaldatTest, CheckNamesEveryFault) {
     WriteFileBytes(tmp.Path("bad.dat"), c.bytes);
     const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("bad.dat"));
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_NE(r.err.find("caldat: " + tmp.Path("bad.dat") + ": "), std::string::npos) << c.name;
+    EXPECT_NE(r.err.find("caldat: '" + tmp.Path("bad.dat") + "': "), std::string::npos) << c.name;
     EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.name << ": " << r.err;
   }
-}
-
-TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
-  SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("out.dat"), "previous content");
-  WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
-  SHELL_RESULT r =
-      RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
-                       ":1:12: weekdays must hold exactly 7 names, not 1\n");
-  EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "previous content");
-  EXPECT_EQ(FileCount(tmp.Dir()), 2);
-
-  // A target that cannot be written: a folder with the output's name.
-  WriteFileBytes(tmp.Path("good.toml"), "days = [\"x\"]\n");
-  fs::create_directory(tmp.Path("dir.dat"));
-  fs::create_directory(tmp.Path("dir.dat/keep"));
-  r = RunShell(kCaldat + " build " + tmp.Path("good.toml") + " -o " + tmp.Path("dir.dat"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "caldat: cannot write " + tmp.Path("dir.dat") + ": Is a directory\n");
-  EXPECT_EQ(FileCount(tmp.Dir()), 4);  // no temporary file left behind
-
-  r = RunShell(kCaldat + " build " + tmp.Path("missing.toml") + " -o " + tmp.Path("out.dat"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "caldat: cannot read the source " + tmp.Path("missing.toml") +
-                       ": No such file or directory\n");
-}
-
-TEST(CaldatTest, UsageErrors) {
-  struct CASE {
-    std::string args;
-    int status;
-  };
-  for (const CASE& c :
-       {CASE{"", 2}, CASE{"frobnicate", 2}, CASE{"build", 2}, CASE{"build x.toml", 2},
-        CASE{"check", 2}, CASE{"dump --bogus x", 2}, CASE{"show x --days 0", 2},
-        CASE{"show x --days 367", 2}, CASE{"--help", 0}, CASE{"build --help", 0}}) {
-    const SHELL_RESULT r = RunShell(kCaldat + " " + c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
-  }
-  // Every usage error names the program and points at --help.
-  for (const std::string args : {"", "frob", "--bogus", "build x.toml", "show x --date 2-30-91"}) {
-    const SHELL_RESULT r = RunShell(kCaldat + " " + args);
-    EXPECT_EQ(r.err.rfind("caldat: ", 0), 0u) << args << ": " << r.err;
-    EXPECT_NE(r.err.find("\nTry 'caldat --help' for more information.\n"), std::string::npos)
-        << args;
-    EXPECT_EQ(r.out, "") << args;
-  }
-  EXPECT_EQ(RunShell(kCaldat + " frob").err,
-            "caldat: unknown command 'frob' (the commands are build, dump, check and show)\n"
-            "Try 'caldat --help' for more information.\n");
-  const SHELL_RESULT version = RunShell(kCaldat + " --version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "caldat " MERIDAX_VERSION "\n");
-  const SHELL_RESULT help = RunShell(kCaldat + " --help");
-  for (const char* word : {"build", "dump", "check", "show"})
-    EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 // A file made by some other tool, with terminal escapes in its texts: check

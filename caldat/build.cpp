@@ -1,0 +1,115 @@
+#include "caldat/build.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "caldata/caldata.h"
+#include "system/diagnostics.h"
+#include "system/platform.h"
+
+namespace {
+
+// The largest source read: the largest data file the format can make holds
+// about 12 MB of text, and a source may spell that out with escapes and
+// comments many times over; anything beyond this is no data set.
+constexpr std::size_t kMaxSourceSize = 64 * 1024 * 1024;
+
+// Hands every text to a list-like writing operation, then null to seal it.
+template <typename PUT>
+bool PutAll(const std::vector<std::string>& texts, PUT put) {
+  for (const auto& t : texts)
+    if (put(t.c_str()) != CAL_OK) return false;
+  return put(nullptr) == CAL_OK;
+}
+
+// Adds every text of `src` through the section classes. Returns the name of
+// the part that failed, or "" on success.
+std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
+  if (src.weekdays) {
+    DAYS_OF_WEEK dw(cd);
+    if (!PutAll(*src.weekdays, [&dw](const char* t) { return dw.PutDayOfWeek(t); }))
+      return "weekdays";
+  }
+  if (src.months) {
+    MONTH_NAMES mn(cd);
+    if (!PutAll(*src.months, [&mn](const char* t) { return mn.PutMonthName(t); })) return "months";
+  }
+  if (src.messages) {
+    MSGS msgs(cd);
+    if (!PutAll(*src.messages, [&msgs](const char* t) { return msgs.PutMsg(t); }))
+      return "messages";
+  }
+  if (src.banner) {
+    BANNER_TXT bt(cd);
+    for (const auto& page : *src.banner) {
+      std::int16_t first = 1;
+      for (const auto& line : page) {
+        if (bt.PutBannerTxt(line.c_str(), first) != CAL_OK) return "banner";
+        first = 0;
+      }
+    }
+    if (bt.PutBannerTxt(nullptr, 0) != CAL_OK) return "banner";
+  }
+  // The day texts come last: their section grows at the end of the file.
+  if (src.days) {
+    CAL_TXT ct(cd);
+    for (const auto& d : *src.days)
+      if (ct.PutCalTxt(d.c_str()) != CAL_OK) return "days";
+    if (src.days->empty()) {
+      // No text at all still places the section, with its empty index.
+      if (cd.InitSection(SECT_CAL_TXT, CAL_TXT::NDX_SIZE) != CAL_OK) return "days";
+      const std::string zeros(static_cast<std::size_t>(CAL_TXT::NDX_SIZE), '\0');
+      if (cd.PutData(SECT_CAL_TXT, 0, zeros.data(), static_cast<std::int16_t>(zeros.size())) !=
+          CAL_OK)
+        return "days";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err) {
+  REPLACEMENT out;
+  std::string why;
+  std::FILE* f = nullptr;
+  if (!out.Begin(output, why) || (f = out.Stream(why)) == nullptr) {
+    err = "cannot write " + Quote(output) + ": " + why;
+    return false;
+  }
+  std::string failed;
+  int e = 0;
+  {
+    CAL_DATA cd(f, output.c_str(), CAL_CREATE);
+    failed = AddSections(cd, src);
+    if (failed.empty() && cd.BldHdr(src.notice.c_str()) != CAL_OK) failed = "header";
+    e = cd.Errno;
+  }
+  if (!failed.empty()) {
+    err = Quote(output) + ": writing the " + failed + " failed";
+    if (e != 0) err += std::string(": ") + std::strerror(e);
+    return false;
+  }
+  if (!out.Commit(why)) {
+    err = "cannot replace " + Quote(output) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+int BuildCommand(const std::string& source, const std::string& output) {
+  std::string reason;
+  std::FILE* in = OpenInputFile(source, reason);
+  std::string doc;
+  const bool read = in != nullptr && ReadAll(in, kMaxSourceSize, doc, reason);
+  if (in != nullptr && in != stdin) std::fclose(in);
+  const std::string name = source == "-" ? "(standard input)" : Quote(source);
+  if (!read) return Fail("cannot read the source " + name + ": " + reason);
+  SOURCE src;
+  std::string err;
+  if (!ParseSource(doc, source == "-" ? "(standard input)" : Escape(source), src, err))
+    return Fail(err);
+  if (!WriteDataFile(src, output, err)) return Fail(err);
+  return EXIT_OK;
+}

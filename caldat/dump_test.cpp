@@ -1,0 +1,109 @@
+// caldat dump and build run end to end: a data file back to its source, and
+// the source back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/test_util.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCaldat = CALDAT_BIN;
+
+const std::string kSource = R"toml(notice = "Test notice (c) caf\u00e9"
+weekdays = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
+months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+messages = ["Usage", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "about", "No text."]
+banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
+days = ["First: café", "Second \"quoted\"", "", "Fourth"]
+)toml";
+
+int FileCount(const std::string& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), kSource);
+  SHELL_RESULT r =
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteFileBytes(tmp.Path("dumped.toml"), r.out);
+  EXPECT_NE(r.out.find("\"First: café\""), std::string::npos);
+  r = RunShell(kCaldat + " build " + tmp.Path("dumped.toml") + " -o " + tmp.Path("b.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string a = ReadFileBytes(tmp.Path("a.dat"));
+  ASSERT_GT(a.size(), 2500u);
+  EXPECT_EQ(ReadFileBytes(tmp.Path("b.dat")), a);
+  // The file is the library's layout: the day texts come last.
+  EXPECT_EQ(a.substr(a.size() - 7), "Fourth\0"s);
+}
+
+TEST(CaldatTest, DumpKeepsAbsentSections) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
+  EXPECT_EQ(r.out.find("banner"), std::string::npos);
+  EXPECT_NE(r.out.find("days = [\n  \"one\",  # 0\n]"), std::string::npos) << r.out;
+}
+
+TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), "days = [\"zero\", \"one\", \"two\", \"three\"]\n");
+  ASSERT_EQ(
+      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  std::string bytes = ReadFileBytes(tmp.Path("a.dat"));
+  const std::size_t days = 296;                 // the only section
+  bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
+  bytes.replace(days + 6 * 3 + 4, 2, "\0\0"s);  // slot 3, the last, unfilled
+  WriteFileBytes(tmp.Path("a.dat"), bytes);
+  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("days = [\n  \"zero\",  # 0\n  \"\",  # 1\n  \"two\",  # 2\n]"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "caldat: '" + tmp.Path("a.dat") +
+                       "': warning: day slot 1 is unfilled; it is written as an empty text\n");
+}
+
+TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("out.dat"), "previous content");
+  WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
+  SHELL_RESULT r =
+      RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
+                       ":1:12: weekdays must hold exactly 7 names, not 1\n");
+  EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "previous content");
+  EXPECT_EQ(FileCount(tmp.Dir()), 2);
+
+  // A target that cannot be written: a folder with the output's name.
+  WriteFileBytes(tmp.Path("good.toml"), "days = [\"x\"]\n");
+  fs::create_directory(tmp.Path("dir.dat"));
+  fs::create_directory(tmp.Path("dir.dat/keep"));
+  r = RunShell(kCaldat + " build " + tmp.Path("good.toml") + " -o " + tmp.Path("dir.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path("dir.dat") + "': Is a directory\n");
+  EXPECT_EQ(FileCount(tmp.Dir()), 4);  // no temporary file left behind
+
+  r = RunShell(kCaldat + " build " + tmp.Path("missing.toml") + " -o " + tmp.Path("out.dat"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: cannot read the source '" + tmp.Path("missing.toml") + "'" +
+                       ": No such file or directory\n");
+}

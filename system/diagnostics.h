@@ -1,0 +1,46 @@
+// What a program says on standard error, and the status it exits with: one
+// home for the program's name before every line, for the wording shared by
+// both programs, and for how names from outside are shown.
+//
+// Every name that comes from outside (a file name, an argument, a key of a
+// source) is shown through Quote or Escape, so that none of its control
+// characters reaches the terminal raw.
+#ifndef SYSTEM_DIAGNOSTICS_H_
+#define SYSTEM_DIAGNOSTICS_H_
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Exit statuses.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;  // the work could not be done: a file, a fault, the output
+constexpr int EXIT_USAGE = 2;   // a bad command line
+
+// Sets the name that begins every line ("meridax", "caldat").
+void SetProgramName(const char* name);
+const char* ProgramName();
+
+// `s` with every control character (below 0x20, 0x7F) and backslash
+// written as an escape (\t, \n, \r, \e, \\, \xNN); other bytes as they are.
+std::string Escape(std::string_view s);
+// Escape(s) in single quotes, a quote inside written \'.
+std::string Quote(std::string_view s);
+// Quote for a key of a source: cut after 64 characters with an ellipsis.
+std::string QuoteKey(std::string_view key);
+
+// Writes "PROGRAM: message" and a newline to `err` (standard error).
+void Report(const std::string& message, std::FILE* err = stderr);
+// Report(message), then returns EXIT_FAILED.
+int Fail(const std::string& message);
+// Report(message), "Try 'PROGRAM --help' for more information.", then
+// returns EXIT_USAGE.
+int UsageError(const std::string& message);
+// Report("FILE: warning: message").
+void Warn(const std::string& file, const std::string& message);
+
+// The shared wording of two failures.
+std::string CannotReadDataFile(const std::string& path, const std::string& reason);
+std::string CannotWriteStandardOutput(const std::string& reason);
+
+#endif  // SYSTEM_DIAGNOSTICS_H_

@@ -1,0 +1,27 @@
+#include "system/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DiagnosticsTest, NamesFromOutsideNeverCarryRawControls) {
+  struct CASE {
+    std::string in;
+    const char* quoted;
+  };
+  for (const CASE& c : {CASE{"plain.dat", "'plain.dat'"}, CASE{"a b", "'a b'"},
+                        CASE{"\x1B]0;pwned\x07", "'\\e]0;pwned\\x07'"},
+                        CASE{"tab\there\nnew", "'tab\\there\\nnew'"}, CASE{"it's", "'it\\'s'"},
+                        CASE{"back\\slash", "'back\\\\slash'"},
+                        CASE{"caf\xC3\xA9", "'caf\xC3\xA9'"}, CASE{"\x7F", "'\\x7F'"}}) {
+    EXPECT_EQ(Quote(c.in), c.quoted) << c.in;
+  }
+}
+
+TEST(DiagnosticsTest, LongKeysAreCutAtACharacter) {
+  EXPECT_EQ(QuoteKey(std::string(64, 'k')), "'" + std::string(64, 'k') + "'");
+  EXPECT_EQ(QuoteKey(std::string(65, 'k')), "'" + std::string(64, 'k') + "'...");
+  // A two-byte character across the cut is left out whole.
+  const std::string key = std::string(63, 'k') + "\xC3\xA9" + "tail";
+  EXPECT_EQ(QuoteKey(key), "'" + std::string(63, 'k') + "'...");
+}
