@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Thrown inside the parser to stop at the first fault; never leaves this file.
 struct SOURCE_FAULT {
   toml::source_position pos;
@@ -45,8 +44,7 @@ const ASCII_SOURCE* Rewritten = nullptr;
 // that never enter the day box (the help screen's messages, banner lines).
 enum TEXT_KIND { TEXT_PLAIN, TEXT_TABS_ALLOWED };
 
-std::string ToCp437(const toml::node& node, const std::string& what,
-                    TEXT_KIND kind = TEXT_PLAIN) {
+std::string ToCp437(const toml::node& node, const std::string& what, TEXT_KIND kind = TEXT_PLAIN) {
   const auto* s = node.as_string();
   if (s == nullptr) Fault(node, what + " must be a string");
   const std::string& utf8 = s->get();
@@ -56,16 +54,16 @@ std::string ToCp437(const toml::node& node, const std::string& what,
   for (std::size_t i = 0; i < utf8.size(); ++index) {
     char32_t cp = 0;
     i += DecodeUtf8(utf8, i, cp);
-    if ((cp < 0x20 || cp == 0x7F) && !(cp == '\t' && kind == TEXT_TABS_ALLOWED))
+    if (IsControl(cp) && !(cp == '\t' && kind == TEXT_TABS_ALLOWED))
       FaultAtChar(node, index,
                   what + " holds the control character " + DescribeChar(cp) +
                       (kind == TEXT_TABS_ALLOWED ? "; of these only a tab may stand here"
                                                  : ", which a text may not hold"));
     const int byte = UnicodeToCp437(cp);
     if (byte < 0)
-      FaultAtChar(node, index,
-                  what + " holds the character " + DescribeChar(cp) +
-                      ", which has no code page 437 form");
+      FaultAtChar(
+          node, index,
+          what + " holds the character " + DescribeChar(cp) + ", which has no code page 437 form");
     out.push_back(static_cast<char>(byte));
   }
   return out;
@@ -89,9 +87,9 @@ std::vector<std::string> ToStrings(const toml::node& node, const std::string& wh
   return out;
 }
 
-// The help screen is messages 0 to 7; message 9 and the others may enter the
+// Only the help screen's messages may hold tabs; the others may enter the
 // day box.
-bool IsHelpMessage(std::size_t i) { return i < 8; }
+bool IsHelpMessage(std::size_t i) { return IsHelpMsg(static_cast<std::int64_t>(i)); }
 bool AnyLine(std::size_t) { return true; }
 
 std::size_t TextBytes(const std::vector<std::string>& texts) {
@@ -252,7 +250,7 @@ std::string Quote(const std::string& s) {
         out += "\\r";
         break;
       default:
-        if (b < 0x20 || b == 0x7F) {
+        if (IsControl(b)) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04X", b);
           out += buf;

@@ -54,7 +54,7 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
   TotalTxtSize = 0;
   std::int32_t pages_begun = 0;
   for (const CELL* c = FirstCell; c != nullptr; c = c->next) pages_begun += c->NewPage != 0;
-  const std::int32_t text_start = 2 + 2 * NumPages + TXT_NDX::kSize * lines;
+  const auto text_start = static_cast<std::int32_t>(BannerTextStart(NumPages, lines));
   std::int32_t last_len = 0;
   if (LastCell != nullptr) last_len = static_cast<std::int32_t>(std::strlen(LastCell->c.get()) + 1);
   if (!caldata_detail::ListMatches(FirstCell, lines, total) || pages_begun != NumPages ||
@@ -93,8 +93,9 @@ std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {
       container.PutData(SECT_BANNER_TXT, 0, count, 2) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, 2, raw_lines.get(),
                         static_cast<std::int16_t>(2 * NumPages)) != CAL_OK ||
-      caldata_detail::WriteIndex(container, SECT_BANNER_TXT, 2 + 2 * NumPages, BannerTxtNdx.get(),
-                                 lines) != CAL_OK ||
+      caldata_detail::WriteIndex(container, SECT_BANNER_TXT,
+                                 static_cast<std::int32_t>(BannerNdxStart(NumPages)),
+                                 BannerTxtNdx.get(), lines) != CAL_OK ||
       container.PutData(SECT_BANNER_TXT, text_start, block.get(),
                         static_cast<std::int16_t>(total)) != CAL_OK)
     return CAL_ERR;
@@ -150,7 +151,7 @@ const char* BANNER_TXT::GetLine(std::int16_t PageNum, std::int16_t LineNum) {
     const std::int16_t pages = GetNumPages();
     const std::int32_t m = LoadNumLines() ? NumLinesTotal : 0;
     BannerTxtNdx = caldata_detail::ReadIndex(container, SECT_BANNER_TXT,
-                                             2 + 2 * static_cast<std::int32_t>(pages), m);
+                                             static_cast<std::int32_t>(BannerNdxStart(pages)), m);
     if (!BannerTxtNdx) return nullptr;
     NumNdx = m;
   }

@@ -96,6 +96,27 @@ constexpr std::int32_t CAL_MAX_NDX_ENTRIES = CAL_MAX_BLOCK / TXT_NDX::kSize;  //
 constexpr std::int32_t CAL_MAX_PAGES = CAL_MAX_BLOCK / 2;                     // 16383 banner pages
 constexpr std::int32_t CAL_MAX_TEXT_LEN = CAL_MAX_BLOCK - 1;  // characters, NUL aside
 
+// What the messages are for: messages 0 to CAL_NUM_HELP_MSGS - 1 make the
+// help screen, and message CAL_NO_TEXT_MSG stands in the box for a day
+// without a text of its own.
+constexpr int CAL_NUM_HELP_MSGS = 8;
+constexpr int CAL_NO_TEXT_MSG = 9;
+constexpr bool IsHelpMsg(std::int64_t MsgNum) { return MsgNum >= 0 && MsgNum < CAL_NUM_HELP_MSGS; }
+
+// Tells whether byte or character `c` is a control character as texts see
+// it: below 0x20, or 0x7F. The tab is one too; callers that allow it say so.
+constexpr bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+// Where the parts of the message table and the banner begin, as laid out
+// below: the message table's texts after `n` index entries; the banner's
+// index after the page table of `pages` pages, and its texts after `lines`
+// index entries.
+constexpr std::int64_t MsgTextStart(std::int64_t n) { return 2 + TXT_NDX::kSize * n; }
+constexpr std::int64_t BannerNdxStart(std::int64_t pages) { return 2 + 2 * pages; }
+constexpr std::int64_t BannerTextStart(std::int64_t pages, std::int64_t lines) {
+  return BannerNdxStart(pages) + TXT_NDX::kSize * lines;
+}
+
 // Tells whether a names section whose names take `bytes` bytes (their NULs
 // counted) fits.
 constexpr bool NamesFit(std::int64_t bytes) { return bytes <= CAL_MAX_BLOCK; }
@@ -111,7 +132,7 @@ constexpr bool MsgsFit(std::int64_t n, std::int64_t text) {
 // bytes long (NULs counted).
 constexpr std::int64_t BannerLastLineStart(std::int64_t pages, std::int64_t lines,
                                            std::int64_t text, std::int64_t last_len) {
-  return 2 + 2 * pages + TXT_NDX::kSize * lines + text - last_len;
+  return BannerTextStart(pages, lines) + text - last_len;
 }
 
 // Tells whether such a banner fits: its page table, its index and its text

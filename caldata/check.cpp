@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Code page 437 text `t` in UTF-8 for the terminal, with every control byte
 // written as an escape (\t, \n, \r, \xNN) so that none reaches it raw.
 std::string ShowText(std::string_view t) {
@@ -23,7 +22,7 @@ std::string ShowText(std::string_view t) {
       out += "\\n";
     } else if (b == '\r') {
       out += "\\r";
-    } else if (b < 0x20 || b == 0x7F) {
+    } else if (IsControl(b)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
@@ -38,7 +37,7 @@ std::string ShowText(std::string_view t) {
 std::string ControlFault(std::string_view t, bool tabs, const std::string& what) {
   for (const char ch : t) {
     const auto b = static_cast<unsigned char>(ch);
-    if ((b < 0x20 && !(b == '\t' && tabs)) || b == 0x7F) {
+    if (IsControl(b) && !(b == '\t' && tabs)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", b);
       return what + " holds the control byte " + hex + ": \"" + ShowText(t) + "\"";
@@ -140,8 +139,8 @@ struct TEXT_LAYOUT {
 // `first_text`, laid out as TEXT_LAYOUT demands. `tabs` tells which texts
 // may hold a tab.
 void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
-                std::int32_t first_text, const std::string& what,
-                std::vector<std::string>& faults, bool (*tabs)(std::int64_t)) {
+                std::int32_t first_text, const std::string& what, std::vector<std::string>& faults,
+                bool (*tabs)(std::int64_t)) {
   TEXT_LAYOUT layout(first_text);
   for (std::int64_t i = 0; i < n; ++i) {
     const TXT_NDX e = EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i));
@@ -157,7 +156,6 @@ void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
   layout.End(sect.size(), what, faults);
 }
 
-bool HelpMessage(std::int64_t i) { return i < 8; }
 bool AnyLine(std::int64_t) { return true; }
 
 std::string CheckMessages(const std::string& sect, std::vector<std::string>& faults) {
@@ -166,13 +164,13 @@ std::string CheckMessages(const std::string& sect, std::vector<std::string>& fau
     return "?";
   }
   const std::int16_t n = Le16At(sect, 0);
-  const std::int32_t first = 2 + TXT_NDX::kSize * n;
+  const auto first = static_cast<std::int32_t>(MsgTextStart(n));
   if (n < 0 || !MsgsFit(n, 0) || static_cast<std::size_t>(first) > sect.size()) {
     faults.push_back("message section counts " + std::to_string(n) +
                      " messages, more than it can index");
     return "?";
   }
-  CheckIndex(sect, 2, n, first, "message", faults, HelpMessage);
+  CheckIndex(sect, 2, n, first, "message", faults, IsHelpMsg);
   if (!MsgsFit(n, static_cast<std::int64_t>(sect.size()) - first))
     faults.push_back("message section holds " + std::to_string(sect.size() - first) +
                      " bytes of text, more than one table can");
@@ -185,7 +183,7 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
     return "?";
   }
   const std::int16_t p = Le16At(sect, 0);
-  if (p < 0 || p > CAL_MAX_PAGES || 2 + 2 * static_cast<std::size_t>(p) > sect.size()) {
+  if (p < 0 || p > CAL_MAX_PAGES || static_cast<std::size_t>(BannerNdxStart(p)) > sect.size()) {
     faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
     return "?";
   }
@@ -201,16 +199,16 @@ std::string CheckBanner(const std::string& sect, std::vector<std::string>& fault
     if (lines == 0) faults.push_back("banner page " + std::to_string(i) + " has no lines");
     m += lines;
   }
-  const std::int64_t first = 2 + 2 * static_cast<std::int64_t>(p) + TXT_NDX::kSize * m;
+  const std::int64_t first = BannerTextStart(p, m);
   if (m > CAL_MAX_NDX_ENTRIES || first > static_cast<std::int64_t>(sect.size())) {
     faults.push_back("banner section counts " + std::to_string(m) +
                      " lines, more than it can index");
     return "?";
   }
-  CheckIndex(sect, 2 + 2 * static_cast<std::size_t>(p), m, static_cast<std::int32_t>(first),
+  CheckIndex(sect, static_cast<std::size_t>(BannerNdxStart(p)), m, static_cast<std::int32_t>(first),
              "banner line", faults, AnyLine);
   const std::int64_t last_len =
-      m > 0 ? EntryAt(sect, static_cast<std::size_t>(2 + 2 * p + TXT_NDX::kSize * (m - 1))).len : 0;
+      m > 0 ? EntryAt(sect, static_cast<std::size_t>(BannerTextStart(p, m - 1))).len : 0;
   if (!BannerFits(p, m, static_cast<std::int64_t>(sect.size()) - first, last_len))
     faults.push_back("banner section is larger than a banner can be: its last line begins past " +
                      std::to_string(CAL_MAX_BLOCK));
@@ -285,8 +283,8 @@ std::vector<std::string> CheckDataFile(std::string_view bytes, std::string& summ
                      std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
                      std::to_string(file.size()) + " bytes long");
 
-  static const char* const kSectionNames[CAL_NUM_USED_SECTIONS] = {
-      "weekday names", "month names", "message", "day text", "banner"};
+  static const char* const kSectionNames[CAL_NUM_USED_SECTIONS] = {"weekday names", "month names",
+                                                                   "message", "day text", "banner"};
   std::string sect[CAL_NUM_USED_SECTIONS];
   bool present[CAL_NUM_USED_SECTIONS] = {};
   for (int k = 0; k < CAL_NUM_SECTIONS; ++k) {
@@ -319,8 +317,9 @@ std::vector<std::string> CheckDataFile(std::string_view bytes, std::string& summ
   for (int k = 0; k < CAL_NUM_USED_SECTIONS; ++k)
     if (present[k]) covered += hdr.SectionNdx[k].len;
   if (covered < static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE)
-    faults.push_back(std::to_string(static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE - covered) +
-                     " bytes of the file lie in no section");
+    faults.push_back(
+        std::to_string(static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE - covered) +
+        " bytes of the file lie in no section");
 
   const auto line = [&](const char* label, int k, const std::string& shown) {
     summary += std::string(label) + (present[k] ? shown : "(absent)") + "\n";

@@ -38,7 +38,6 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   // The count and the total must describe the pending list exactly (they do
   // not when this object sealed before): anything else would write bytes
   // that no text fills.
-  const std::int32_t ndx_size = TXT_NDX::kSize * NumMsgs;
   const std::int32_t total = TotalMsgSize;
   TotalMsgSize = 0;
   if (!MsgsFit(NumMsgs, total) || !caldata_detail::ListMatches(FirstCell, NumMsgs, total)) {
@@ -51,9 +50,8 @@ std::int16_t MSGS::PutMsg(const char* msg) {
     caldata_detail::FreeCells(FirstCell, LastCell);
     return CAL_ERR;
   }
-  const std::int32_t text_start = 2 + ndx_size;
-  caldata_detail::LayOutTexts(FirstCell, text_start, MsgNdx.get(), block.get(),
-                              [](const CELL&) {});
+  const auto text_start = static_cast<std::int32_t>(MsgTextStart(NumMsgs));
+  caldata_detail::LayOutTexts(FirstCell, text_start, MsgNdx.get(), block.get(), [](const CELL&) {});
   caldata_detail::FreeCells(FirstCell, LastCell);
 
   std::uint8_t count[2];
@@ -61,8 +59,8 @@ std::int16_t MSGS::PutMsg(const char* msg) {
   if (container.InitSection(SECT_MSGS, text_start + total) != CAL_OK ||
       container.PutData(SECT_MSGS, 0, count, 2) != CAL_OK ||
       caldata_detail::WriteIndex(container, SECT_MSGS, 2, MsgNdx.get(), NumMsgs) != CAL_OK ||
-      container.PutData(SECT_MSGS, text_start, block.get(),
-                        static_cast<std::int16_t>(total)) != CAL_OK)
+      container.PutData(SECT_MSGS, text_start, block.get(), static_cast<std::int16_t>(total)) !=
+          CAL_OK)
     return CAL_ERR;
   return CAL_OK;
 }

@@ -88,7 +88,7 @@ void DspDay(CONSOLE& con, DAYS_OF_WEEK& DaysOfWeek, MONTH_NAMES& MonthNames, CAL
             MSGS& msgs, const DATE_INFO& dateinfo) {
   const std::string datestr = BuildDateLine(DaysOfWeek, MonthNames, dateinfo);
   const char* pbuf = CalTxt.GetCalTxt(dateinfo.yday);
-  if (pbuf == nullptr) pbuf = msgs.GetMsg(9);
+  if (pbuf == nullptr) pbuf = msgs.GetMsg(CAL_NO_TEXT_MSG);
   DspDayBox(con, datestr.c_str(), pbuf);
 }
 
@@ -111,7 +111,7 @@ void DspHelp(MSGS& msgs, CONSOLE& con) {
     const char* after;
   } kFormat[8] = {{"\n\n", ""}, {"\n", ""}, {"  ", ""}, {"\n\n", ""},
                   {"\n", ""},   {"\n", ""}, {"\n", ""}, {"\n", "\n\n"}};
-  for (std::int16_t i = 0; i < 8; ++i) {
+  for (std::int16_t i = 0; i < CAL_NUM_HELP_MSGS; ++i) {
     con.Print(kFormat[i].before);
     con.PrintText(msgs.GetMsg(i));
     con.Print(kFormat[i].after);

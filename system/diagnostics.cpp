@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "caldata/caldata.h"
+
 namespace {
 const char* Name = "";
 constexpr std::size_t kMaxKeyShown = 64;
@@ -32,7 +34,7 @@ std::string Escape(std::string_view s) {
         out += "\\\\";
         break;
       default:
-        if (b < 0x20 || b == 0x7F) {
+        if (IsControl(b)) {
           char hex[8];
           std::snprintf(hex, sizeof hex, "\\x%02X", b);
           out += hex;

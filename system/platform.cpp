@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "caldata/caldata.h"
 #include "caldata/cp437.h"
 
 bool IsUtf8Locale() {
@@ -42,7 +43,7 @@ void CONSOLE::WriteText(const char* s, std::size_t n) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
-    if ((b < 0x20 && b != '\t') || b == 0x7F) {
+    if (IsControl(b) && b != '\t') {
       if (Utf8) {
         PutUnicode(Cp437ControlGlyph(b));
       } else {

@@ -6,10 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "testing/test_util.h"
