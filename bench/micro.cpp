@@ -17,7 +17,7 @@ void BM_ComputeDateInfoAllYears(benchmark::State& state) {
     int sum = 0;
     for (int y = 0; y <= 9999; ++y) {
       DATE_INFO di{};
-      ComputeDateInfo(date{static_cast<std::int16_t>(y), 31, 12}, di);
+      ComputeDateInfo(MakeDate(y, 12, 31), di);
       sum += di.wday;
     }
     benchmark::DoNotOptimize(sum);

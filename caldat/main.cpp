@@ -15,6 +15,7 @@
 #include "caldat/show.h"
 #include "system/diagnostics.h"
 #include "system/platform.h"
+#include "version.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testing/test_util.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 

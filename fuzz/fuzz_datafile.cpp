@@ -13,7 +13,7 @@
 
 namespace {
 
-date FixedToday() { return date{1991, 25, 12}; }
+date FixedToday() { return MakeDate(1991, 12, 25); }
 
 void RunViewerWith(const std::string& path, std::initializer_list<const char*> args) {
   std::string argv_store[8];

@@ -9,6 +9,7 @@
 #include "meridax/options.h"
 #include "meridax/screens.h"
 #include "system/diagnostics.h"
+#include "version.h"
 
 std::string DataFilePath(const char* argv0) {
   const char* own = std::getenv("MERIDAX_DATA");

@@ -12,6 +12,7 @@
 
 #include "testing/box.h"
 #include "testing/test_util.h"
+#include "version.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ SAMPLE_DATA Data() {
 }
 
 // "Today", for the runs in process: 1 March of a leap year, slot 60.
-date FixedToday() { return date{2024, 1, 3}; }
+date FixedToday() { return MakeDate(2024, 3, 1); }
 
 std::string ReadBack(std::FILE* f) {
   std::string s;

@@ -18,6 +18,13 @@ struct date {
   std::int8_t da_mon;    // month, 1 = January
 };
 
+// The date `year`-`month`-`day`, fields named: the record's own order is
+// year, day, month.
+constexpr date MakeDate(int year, int month, int day) {
+  return date{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
+              static_cast<std::int8_t>(month)};
+}
+
 // Returns the folder of the running program, resolved to its real path, with
 // a trailing "/": /proc/self/exe where the system has it, else `argv0` (or the
 // PATH entry that holds it). Returns "" when it cannot be told.
