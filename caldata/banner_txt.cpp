@@ -17,11 +17,10 @@ BANNER_TXT::BANNER_TXT(CAL_DATA& c)
 BANNER_TXT::~BANNER_TXT() = default;
 
 void BANNER_TXT::JoinBuild() {
-  if (ListBuild == container.BuildNum) return;
+  if (!caldata_detail::StartsNewBuild(ListBuild, container)) return;
   caldata_detail::FreeCells(FirstCell, LastCell);
   NumTxts = 0;
   TotalTxtSize = 0;
-  ListBuild = container.BuildNum;
 }
 
 std::int16_t BANNER_TXT::PutBannerTxt(const char* txt, std::int16_t NewPage) {

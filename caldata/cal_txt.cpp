@@ -13,10 +13,9 @@ CAL_TXT::CAL_TXT(CAL_DATA& c) : container(c), lbuf(0) {}
 CAL_TXT::~CAL_TXT() = default;
 
 std::int16_t CAL_TXT::PutCalTxt(const char* txt) {
-  if (CountBuild != container.BuildNum) {
+  if (caldata_detail::StartsNewBuild(CountBuild, container)) {
     NumTxts = 0;
     TotalTxtSize = 0;
-    CountBuild = container.BuildNum;
   }
   if (txt == nullptr || NumTxts >= NUM_SLOTS) return CAL_ERR;
   const std::size_t l = std::strlen(txt) + 1;

@@ -15,10 +15,9 @@ MSGS::MSGS(CAL_DATA& c) : container(c), NumMsgs(0), lbuf(0) {}
 MSGS::~MSGS() = default;
 
 void MSGS::JoinBuild() {
-  if (ListBuild == container.BuildNum) return;
+  if (!caldata_detail::StartsNewBuild(ListBuild, container)) return;
   caldata_detail::FreeCells(FirstCell, LastCell);
   TotalMsgSize = 0;
-  ListBuild = container.BuildNum;
 }
 
 std::int16_t MSGS::PutMsg(const char* msg) {

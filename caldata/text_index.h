@@ -27,6 +27,15 @@ std::unique_ptr<TXT_NDX[]> ReadIndex(CAL_DATA& container, std::int16_t section, 
 std::int16_t WriteIndex(CAL_DATA& container, std::int16_t section, std::int32_t offset,
                         const TXT_NDX* ndx, std::int32_t n);
 
+// The writing side's process-wide state belongs to one build at a time:
+// `owner` names the build it belongs to. Tells whether `container` is another
+// build, whose state must start afresh, and makes it the owner.
+inline bool StartsNewBuild(std::uint32_t& owner, const CAL_DATA& container) {
+  if (owner == container.BuildNum) return false;
+  owner = container.BuildNum;
+  return true;
+}
+
 // Returns a fresh NUL-terminated copy of `s`, or null when out of memory.
 std::unique_ptr<char[]> CopyText(const char* s);
 

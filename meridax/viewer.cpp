@@ -64,6 +64,9 @@ int ViewerMain(int argc, char** argv) {
   int write_error;
   {
     CONSOLE con(stdout, stdin, OutputIsUtf8());
+    // On a terminal no text of a data file may steer it; into a pipe or a
+    // file the bytes go as stored.
+    con.ShowControls(StdoutIsTerminal());
     status = RunViewer(argc, argv, DatF.c_str(), con, GetToday, stderr);
     con.Flush();
     write_error = con.WriteError();

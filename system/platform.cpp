@@ -25,10 +25,10 @@ bool IsUtf8Locale() {
 }
 
 CONSOLE::CONSOLE(std::FILE* out, std::FILE* in, bool utf8)
-    : Out(out), In(in), Sink(nullptr), Utf8(utf8), Visible(false), Error(0), Used(0) {}
+    : Out(out), In(in), Sink(nullptr), Utf8(utf8), ControlsShown(false), Error(0), Used(0) {}
 
 CONSOLE::CONSOLE(std::string& sink, std::FILE* in, bool utf8)
-    : Out(nullptr), In(in), Sink(&sink), Utf8(utf8), Visible(false), Error(0), Used(0) {}
+    : Out(nullptr), In(in), Sink(&sink), Utf8(utf8), ControlsShown(false), Error(0), Used(0) {}
 
 CONSOLE::~CONSOLE() { Flush(); }
 
@@ -37,7 +37,7 @@ void CONSOLE::Write(const char* s, std::size_t n) {
 }
 
 void CONSOLE::WriteText(const char* s, std::size_t n) {
-  if (!Visible) {
+  if (!ControlsShown) {
     Write(s, n);
     return;
   }
@@ -68,7 +68,7 @@ void CONSOLE::Repeat(char c, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) Put(c);
 }
 
-void CONSOLE::PutUpper(unsigned char b) { PutUnicode(Cp437ToUnicode(b)); }
+void CONSOLE::PutHighByteUtf8(unsigned char b) { PutUnicode(Cp437ToUnicode(b)); }
 
 void CONSOLE::PutUnicode(char32_t cp) {
   char u[4];

@@ -38,6 +38,9 @@ date GetToday();
 // characters through the wide-character interface instead.
 bool OutputIsUtf8();
 
+// Tells whether standard output is a terminal (a console on Windows).
+bool StdoutIsTerminal();
+
 // Writes `n` bytes of console output to `out` and flushes it. Where `out` is
 // a Windows console, the bytes are taken as code page 437 and shown as their
 // characters; anywhere else they go out as they are. Returns 0, or the errno
@@ -125,7 +128,7 @@ class CONSOLE {
   // Writes one byte.
   void Put(char c) {
     if (Utf8 && static_cast<unsigned char>(c) >= 0x80) {
-      PutUpper(static_cast<unsigned char>(c));
+      PutHighByteUtf8(static_cast<unsigned char>(c));
       return;
     }
     if (Used == sizeof Buf) Flush();
@@ -142,7 +145,7 @@ class CONSOLE {
   void PrintText(const char* s);
   // Makes control bytes in texts visible (off by default: the viewer writes
   // every text's bytes as they are).
-  void ShowControls(bool on) { Visible = on; }
+  void ShowControls(bool on) { ControlsShown = on; }
   // Writes the NUL-terminated text `s`; null writes nothing.
   void Print(const char* s);
   // Writes `n` copies of `c`.
@@ -155,14 +158,14 @@ class CONSOLE {
   int WriteError() const { return Error; }
 
  private:
-  void PutUpper(unsigned char b);
+  void PutHighByteUtf8(unsigned char b);  // the byte's code page 437 character
   void PutUnicode(char32_t cp);  // in UTF-8, whatever the locale
 
   std::FILE* Out;
   std::FILE* In;
   std::string* Sink;
   bool Utf8;
-  bool Visible;
+  bool ControlsShown;
   int Error;
   std::size_t Used;
   char Buf[16384];

@@ -109,6 +109,8 @@ date GetToday() {
 
 bool OutputIsUtf8() { return IsUtf8Locale(); }
 
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
   errno = 0;
   if ((n != 0 && std::fwrite(buf, 1, n, out) != n) || std::fflush(out) != 0)

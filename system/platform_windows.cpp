@@ -164,6 +164,12 @@ date GetToday() {
 
 bool OutputIsUtf8() { return false; }
 
+bool StdoutIsTerminal() {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode);
+}
+
 int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
   DWORD mode;
