@@ -41,7 +41,7 @@ std::uint32_t LastBuildNum = 0;
 }  // namespace
 
 CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn) : CAL_DATA(nullptr, name, fcn) {
-  if (name != nullptr && fname.empty() && *name != '\0') return;  // the name could not be kept
+  if (!NameKept) return;  // out of memory
   std::FILE* stream = std::fopen(fname.c_str(), CreateMode ? "wb" : "rb");
   if (stream == nullptr) {
     Errno = errno;
@@ -52,13 +52,14 @@ CAL_DATA::CAL_DATA(const char* name, std::int16_t fcn) : CAL_DATA(nullptr, name,
 }
 
 CAL_DATA::CAL_DATA(std::FILE* stream, const char* name, std::int16_t fcn)
-    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), Errno(0), CreateMode(fcn == CAL_CREATE) {
+    : NoFile(CAL_ERR), f(nullptr), hdr(), BuildNum(0), Errno(0), CreateMode(fcn == CAL_CREATE), NameKept(false) {
   try {
     fname = name != nullptr ? name : "";
   } catch (const std::bad_alloc&) {
     if (stream != nullptr) std::fclose(stream);
     return;
   }
+  NameKept = true;
   if (stream != nullptr) Open(stream);
 }
 

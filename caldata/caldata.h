@@ -213,6 +213,7 @@ class CAL_DATA {
   // Checks the arguments common to PutData and GetData and seeks the stream.
   bool SeekInSection(std::int16_t section, std::int32_t offset, std::int16_t len);
   bool CreateMode;
+  bool NameKept;  // the name was copied: false only when memory ran out
 };
 
 // The weekday names (section 0) and the month names (section 1) share one

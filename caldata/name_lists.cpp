@@ -7,10 +7,25 @@
 
 namespace {
 
-// The writing side of both lists: `names` is the list's array of N + 1
-// entries, `pending` owns the copies that its first entries point at.
-std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
-                     std::unique_ptr<char[]>* pending, int n, const char* name) {
+// The parts of one list, as both lists hold them: `names` is the array of
+// n + 1 entries, `pending` owns the copies that its first entries point at
+// while names are added, and `buf` the block loaded for reading.
+struct NAME_LIST {
+  CAL_DATA& container;
+  std::int16_t section;
+  int n;
+  char** names;
+  std::unique_ptr<char[]>* pending;
+  std::unique_ptr<char[]>& buf;
+};
+
+// The writing side of both lists.
+std::int16_t PutName(const NAME_LIST& list, const char* name) {
+  CAL_DATA& container = list.container;
+  const std::int16_t section = list.section;
+  const int n = list.n;
+  char** names = list.names;
+  std::unique_ptr<char[]>* pending = list.pending;
   if (name != nullptr) {
     int i = 0;
     while (names[i] != nullptr) ++i;
@@ -54,8 +69,13 @@ std::int16_t PutName(CAL_DATA& container, std::int16_t section, char** names,
 
 // The reading side: loads the block on first use and points the entries
 // into it.
-const char* GetName(CAL_DATA& container, std::int16_t section, std::unique_ptr<char[]>& buf,
-                    char** names, std::unique_ptr<char[]>* pending, int n, std::int16_t num) {
+const char* GetName(const NAME_LIST& list, std::int16_t num) {
+  CAL_DATA& container = list.container;
+  const std::int16_t section = list.section;
+  const int n = list.n;
+  char** names = list.names;
+  std::unique_ptr<char[]>* pending = list.pending;
+  std::unique_ptr<char[]>& buf = list.buf;
   if (num < 0 || num >= n) return nullptr;
   if (!buf) {
     // Names added for writing are no part of what the file holds.
@@ -93,20 +113,20 @@ DAYS_OF_WEEK::DAYS_OF_WEEK(CAL_DATA& c) : container(c), DayNames() {}
 
 std::int16_t DAYS_OF_WEEK::PutDayOfWeek(const char* day) {
   if (buf) return CAL_ERR;
-  return PutName(container, SECT_DAYS_OF_WEEK, DayNames, Pending, N, day);
+  return PutName({container, SECT_DAYS_OF_WEEK, N, DayNames, Pending, buf}, day);
 }
 
 const char* DAYS_OF_WEEK::GetDay(std::int16_t DayNum) {
-  return GetName(container, SECT_DAYS_OF_WEEK, buf, DayNames, Pending, N, DayNum);
+  return GetName({container, SECT_DAYS_OF_WEEK, N, DayNames, Pending, buf}, DayNum);
 }
 
 MONTH_NAMES::MONTH_NAMES(CAL_DATA& c) : container(c), MonthNames() {}
 
 std::int16_t MONTH_NAMES::PutMonthName(const char* MonthName) {
   if (buf) return CAL_ERR;
-  return PutName(container, SECT_MONTH_NAMES, MonthNames, Pending, N, MonthName);
+  return PutName({container, SECT_MONTH_NAMES, N, MonthNames, Pending, buf}, MonthName);
 }
 
 const char* MONTH_NAMES::GetMonthName(std::int16_t MonthNum) {
-  return GetName(container, SECT_MONTH_NAMES, buf, MonthNames, Pending, N, MonthNum);
+  return GetName({container, SECT_MONTH_NAMES, N, MonthNames, Pending, buf}, MonthNum);
 }
