@@ -21,12 +21,6 @@ const std::string kCaldat = CALDAT_BIN;
 const std::string kMeridax = MERIDAX_BIN;
 const std::string kSource = "notice = \"n\"\ndays = [\"one\", \"two\"]\n";
 
-// `timeout` ends a case that hangs, so a regression fails instead of
-// blocking the suite.
-SHELL_RESULT Caldat(const std::string& args, const std::string& input = "") {
-  return RunShell("timeout 10 " + kCaldat + " " + args, input);
-}
-
 }  // namespace
 
 TEST(CaldatTest, UsageErrors) {
@@ -85,13 +79,15 @@ TEST(FilesTest, DataFileInputs) {
   if (geteuid() != 0) cases.push_back({tmp.Path("private.dat"), "Permission denied"});
   for (const CASE& c : cases) {
     const std::string line = "cannot read data file '" + c.path + "': " + c.why + "\n";
-    for (const std::string sub : {"check ", "dump ", "show "}) {
-      const SHELL_RESULT r = Caldat(sub + c.path, "");
+    for (const std::string sub : {"check", "dump", "show"}) {
+      const SHELL_RESULT r = RunProgram({kCaldat, sub, c.path});
       EXPECT_EQ(r.status, 1) << sub << c.path;
       EXPECT_EQ(r.err, "caldat: " + line) << sub << c.path;
     }
-    const SHELL_RESULT r =
-        RunShell("MERIDAX_DATA='" + c.path + "' timeout 10 " + kMeridax + " /Q /D:12-25-91");
+    RUN run;
+    run.argv = {kMeridax, "/Q", "/D:12-25-91"};
+    run.env = {"MERIDAX_DATA=" + c.path};
+    const SHELL_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 1) << c.path;
     EXPECT_EQ(r.err, "meridax: " + line) << c.path;
   }
@@ -102,30 +98,35 @@ TEST(FilesTest, UnwritableStandardOutput) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
   const std::string dat = tmp.Path("d.dat");
-  ASSERT_EQ(Caldat("build " + tmp.Path("src.toml") + " -o " + dat).status, 0);
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", dat}).status, 0);
   // A dump larger than any output buffer fails in the middle, not at the end.
   std::string big = "days = [";
   for (int i = 0; i < 366; ++i) big += "\"" + std::string(200, 'w') + "\",";
   WriteFileBytes(tmp.Path("big.toml"), big + "]\n");
   const std::string big_dat = tmp.Path("big.dat");
-  ASSERT_EQ(Caldat("build " + tmp.Path("big.toml") + " -o " + big_dat).status, 0);
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("big.toml"), "-o", big_dat}).status, 0);
   struct CASE {
-    std::string cmd;
+    std::vector<std::string> argv;
     std::string program;
   };
   for (const CASE& c :
-       {CASE{"MERIDAX_DATA=" + dat + " " + kMeridax + " /Q /D:12-25-91", "meridax"},
-        CASE{"MERIDAX_DATA=" + dat + " " + kMeridax + " /?", "meridax"},
-        CASE{kMeridax + " --version", "meridax"}, CASE{kCaldat + " dump " + dat, "caldat"},
-        CASE{kCaldat + " dump " + big_dat, "caldat"}, CASE{kCaldat + " check " + dat, "caldat"},
-        CASE{kCaldat + " show " + dat + " --date 1-1-2000", "caldat"},
-        CASE{kCaldat + " --help", "caldat"}}) {
-    SHELL_RESULT r = RunShell(c.cmd + " >/dev/full");
-    EXPECT_EQ(r.status, 1) << c.cmd;
+       {CASE{{kMeridax, "/Q", "/D:12-25-91"}, "meridax"}, CASE{{kMeridax, "/?"}, "meridax"},
+        CASE{{kMeridax, "--version"}, "meridax"}, CASE{{kCaldat, "dump", dat}, "caldat"},
+        CASE{{kCaldat, "dump", big_dat}, "caldat"}, CASE{{kCaldat, "check", dat}, "caldat"},
+        CASE{{kCaldat, "show", dat, "--date", "1-1-2000"}, "caldat"},
+        CASE{{kCaldat, "--help"}, "caldat"}}) {
+    RUN run;
+    run.argv = c.argv;
+    run.env = {"MERIDAX_DATA=" + dat};
+    run.out = RUN::FULL;
+    SHELL_RESULT r = RunProgram(run);
+    EXPECT_EQ(r.status, 1) << c.argv[1];
     EXPECT_EQ(r.err, c.program + ": cannot write standard output: No space left on device\n")
-        << c.cmd;
-    r = RunShell(c.cmd + " >&-");
-    EXPECT_EQ(r.status, 1) << c.cmd;
-    EXPECT_EQ(r.err, c.program + ": cannot write standard output: Bad file descriptor\n") << c.cmd;
+        << c.argv[1];
+    run.out = RUN::STDOUT_CLOSED;
+    r = RunProgram(run);
+    EXPECT_EQ(r.status, 1) << c.argv[1];
+    EXPECT_EQ(r.err, c.program + ": cannot write standard output: Bad file descriptor\n")
+        << c.argv[1];
   }
 }

@@ -6,11 +6,22 @@
 
 #include "testing/test_util.h"
 
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kCaldat = CALDAT_BIN;
+
+// Runs `argv` in the locale `lc_all`, with `input`.
+SHELL_RESULT RunIn(const std::string& lc_all, std::vector<std::string> argv,
+                   const std::string& input = "") {
+  RUN run;
+  run.argv = std::move(argv);
+  run.env = {"LC_ALL=" + lc_all, "LC_CTYPE", "LANG"};
+  run.input = input;
+  return RunProgram(run);
+}
 
 // A folder with a copy of the viewer and a data file built by caldat.
 class ShowTest : public testing::Test {
@@ -30,8 +41,7 @@ class ShowTest : public testing::Test {
     src += "]\n";
     WriteFileBytes(tmp.Path("src.toml"), src);
     ASSERT_EQ(
-        RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("MERIDAX.DAT"))
-            .status,
+        RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("MERIDAX.DAT")}).status,
         0);
     fs::copy_file(MERIDAX_BIN, tmp.Path("meridax"));
   }
@@ -42,31 +52,31 @@ class ShowTest : public testing::Test {
 
 TEST_F(ShowTest, SameBytesAsTheViewer) {
   for (const char* d : {"12-25-91", "1-1-1992", "2-29-2000", "7-4-76", "12-31-2024", "3-1-00"}) {
-    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
-      const SHELL_RESULT viewer =
-          RunShell(std::string(locale) + " " + tmp.Path("meridax") + " /Q /D:" + d);
-      const SHELL_RESULT show = RunShell(std::string(locale) + " " + kCaldat + " show " +
-                                         tmp.Path("MERIDAX.DAT") + " --date " + d);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+      const SHELL_RESULT viewer = RunIn(locale, {tmp.Path("meridax"), "/Q", "/D:"s + d});
+      const SHELL_RESULT show =
+          RunIn(locale, {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", d});
       EXPECT_EQ(show.status, 0) << show.err;
       EXPECT_EQ(show.out, viewer.out) << d << " " << locale;
     }
   }
   // The banner and help screen too.
   EXPECT_EQ(
-      RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --banner --date 5-5-95", "\n").out,
-      RunShell(tmp.Path("meridax") + " /D:5-5-95", "\n").out);
-  EXPECT_EQ(RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --help-screen").out,
-            RunShell(tmp.Path("meridax") + " /?").out);
+      RunIn("C", {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--banner", "--date", "5-5-95"}, "\n")
+          .out,
+      RunIn("C", {tmp.Path("meridax"), "/D:5-5-95"}, "\n").out);
+  EXPECT_EQ(RunIn("C", {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--help-screen"}).out,
+            RunIn("C", {tmp.Path("meridax"), "/?"}).out);
 }
 
 TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
-  const SHELL_RESULT show = RunShell("LC_ALL=C " + kCaldat + " show " + tmp.Path("MERIDAX.DAT") +
-                                     " --date 12-28-1991 --days 7");
+  const SHELL_RESULT show =
+      RunIn("C", {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", "12-28-1991", "--days", "7"});
   ASSERT_EQ(show.status, 0) << show.err;
   std::string expected;
   for (const char* d :
        {"12-28-91", "12-29-91", "12-30-91", "12-31-91", "1-1-92", "1-2-92", "1-3-92"})
-    expected += RunShell("LC_ALL=C " + tmp.Path("meridax") + " /Q /D:" + d).out;
+    expected += RunIn("C", {tmp.Path("meridax"), "/Q", "/D:"s + d}).out;
   EXPECT_EQ(show.out, expected);
   EXPECT_NE(show.out.find("Tuesday December 31, 1991"), std::string::npos);
   EXPECT_NE(show.out.find("Friday January 3, 1992"), std::string::npos);
@@ -75,9 +85,9 @@ TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
 
 TEST_F(ShowTest, BadDateIsAUsageError) {
   const SHELL_RESULT r =
-      RunShell(kCaldat + " show " + tmp.Path("MERIDAX.DAT") + " --date 2-30-1992");
+      RunProgram({kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", "2-30-1992"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("'2-30-1992' is not a valid date"), std::string::npos) << r.err;
-  const SHELL_RESULT missing = RunShell(kCaldat + " show " + tmp.Path("nope.dat"));
+  const SHELL_RESULT missing = RunProgram({kCaldat, "show", tmp.Path("nope.dat")});
   EXPECT_EQ(missing.status, 1);
 }

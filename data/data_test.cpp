@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,7 +12,7 @@
 #include "testing/test_util.h"
 
 TEST(DataSetTest, CheckAcceptsTheBuiltFile) {
-  const SHELL_RESULT r = RunShell(std::string(CALDAT_BIN) + " check " + MERIDAX_DAT);
+  const SHELL_RESULT r = RunProgram({CALDAT_BIN, "check", MERIDAX_DAT});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("366 of 366 slots filled"), std::string::npos) << r.out;
 }
@@ -79,11 +80,13 @@ TEST(DataSetTest, TodaysBoxFromAFreshCopy) {
   // The viewer finds the shipped file beside itself and wraps every word in
   // at most eight rows.
   SCRATCH_DIR tmp;
-  const SHELL_RESULT cp =
-      RunShell(std::string("cp ") + MERIDAX_BIN + " " + MERIDAX_DAT + " " + tmp.Dir());
-  ASSERT_EQ(cp.status, 0);
+  std::filesystem::copy_file(MERIDAX_BIN, tmp.Path("meridax"));
+  std::filesystem::copy_file(MERIDAX_DAT, tmp.Path("MERIDAX.DAT"));
   for (const char* d : {"1-1-2023", "2-29-2024", "12-31-2024", "7-4-76"}) {
-    const SHELL_RESULT r = RunShell("LC_ALL=C " + tmp.Path("meridax") + " /Q /D:" + d);
+    RUN run;
+    run.argv = {tmp.Path("meridax"), "/Q", std::string("/D:") + d};
+    run.env = {"LC_ALL=C", "MERIDAX_DATA"};
+    const SHELL_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 0);
     int rows = 0;
     for (std::size_t at = 0; (at = r.out.find("\xB3 ", at)) != std::string::npos; ++at) ++rows;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -77,13 +78,28 @@ class ViewerTest : public testing::Test {
     std::fclose(err);
     return r;
   }
-  // Runs the built program from the folder, through the shell.
+  // Runs the built program from the folder with the arguments and the
+  // environment settings in `args` and `env`, each a list split at spaces.
   SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
-                      const std::string& locale = "LC_ALL=C",
+                      const std::string& env = "LC_ALL=C",
                       const std::string& program = "./meridax") {
-    return RunShell("cd '" + tmp.Dir() + "' && env -u LC_CTYPE -u LANG -u MERIDAX_DATA " + locale +
-                        " " + program + " " + args,
-                    input);
+    RUN run;
+    run.argv = {program};
+    for (const std::string& a : Words(args)) run.argv.push_back(a);
+    run.env = {"LC_ALL", "LC_CTYPE", "LANG", "MERIDAX_DATA"};
+    for (const std::string& e : Words(env)) run.env.push_back(e);
+    run.input = input;
+    run.dir = tmp.Dir();
+    return RunProgram(run);
+  }
+  static std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < s.size();) {
+      const std::size_t end = std::min(s.find(' ', at), s.size());
+      if (end > at) words.push_back(s.substr(at, end - at));
+      at = end + 1;
+    }
+    return words;
   }
   SCRATCH_DIR tmp;
 };

@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 TEST(InstallTest, InstalledViewerFindsItsDataThroughTheLink) {
   SCRATCH_DIR tmp;
   const std::string prefix = tmp.Path("prefix");
-  SHELL_RESULT r =
-      RunShell(std::string(CMAKE_BIN) + " --install " + BUILD_DIR + " --prefix " + prefix);
+  SHELL_RESULT r = RunProgram({CMAKE_BIN, "--install", BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   for (const char* f : {"lib/meridax/meridax", "lib/meridax/MERIDAX.DAT", "bin/caldat",
                         "share/meridax/meridax.toml", "share/man/man1/meridax.1.gz",
@@ -24,8 +23,12 @@ TEST(InstallTest, InstalledViewerFindsItsDataThroughTheLink) {
   EXPECT_EQ(fs::read_symlink(prefix + "/bin/meridax"), "../lib/meridax/meridax");
 
   fs::create_directory(tmp.Path("elsewhere"));
-  r = RunShell("cd '" + tmp.Path("elsewhere") + "' && PATH='" + prefix +
-               "/bin':/usr/bin:/bin LC_ALL=C meridax /Q /D:12-25-91");
+  // As a user types it: found through PATH, from another folder.
+  RUN run;
+  run.argv = {"/bin/sh", "-c", "meridax /Q /D:12-25-91"};
+  run.env = {"PATH=" + prefix + "/bin:/usr/bin:/bin", "LC_ALL=C", "MERIDAX_DATA"};
+  run.dir = tmp.Path("elsewhere");
+  r = RunProgram(run);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Wednesday December 25, 1991"), std::string::npos) << r.out;
   CAL_DATA cd(MERIDAX_DAT, CAL_READ);
@@ -36,6 +39,6 @@ TEST(InstallTest, InstalledViewerFindsItsDataThroughTheLink) {
   EXPECT_NE(r.out.find("\xB3 " + first_word), std::string::npos) << r.out;
 
   // The installed caldat reads the installed data file.
-  r = RunShell(prefix + "/bin/caldat check " + prefix + "/lib/meridax/MERIDAX.DAT");
+  r = RunProgram({prefix + "/bin/caldat", "check", prefix + "/lib/meridax/MERIDAX.DAT"});
   EXPECT_EQ(r.status, 0) << r.err;
 }
