@@ -7,6 +7,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "caldat/build.h"
 #include "caldat/check.h"
@@ -84,7 +85,22 @@ int main(int argc, char** argv) {
   GuardStandardStreams();
   int status;
   try {
-    status = Run(argc, argv);
+    // The arguments as typed, in UTF-8 (on Windows read as UTF-16, not
+    // through the ANSI code page).
+    std::vector<std::string> args;
+    std::string reason;
+    if (!GetArgsUtf8(argc, argv, args, reason)) {
+      Report(reason);
+      return EXIT_USAGE;
+    }
+#ifdef _WIN32
+    // "caldat /?" is how Windows users ask for help.
+    if (args.size() == 2 && args[1] == "/?") args[1] = "--help";
+#endif
+    std::vector<char*> utf8_argv;
+    for (std::string& a : args) utf8_argv.push_back(a.data());
+    utf8_argv.push_back(nullptr);
+    status = Run(static_cast<int>(args.size()), utf8_argv.data());
   } catch (const std::bad_alloc&) {
     status = Fail("out of memory");
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 #include "version.h"
 
 std::string DataFilePath(const char* argv0) {
-  const char* own = std::getenv("MERIDAX_DATA");
-  if (own != nullptr && *own != '\0') return own;
+  const std::optional<std::string> own = GetEnv("MERIDAX_DATA");
+  if (own && !own->empty()) return *own;
   return GetProgramDir(argv0) + "MERIDAX.DAT";
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "caldata/caldata.h"
+#include "system/platform.h"
 
 namespace {
 const char* Name = "";
@@ -66,7 +67,9 @@ std::string QuoteKey(std::string_view key) {
 }
 
 void Report(const std::string& message, std::FILE* err) {
-  std::fprintf(err, "%s: %s\n", Name, message.c_str());
+  // A message may show a path as typed: WriteMessage gets it to a Windows
+  // console as characters.
+  WriteMessage(err, std::string(Name) + ": " + message + "\n");
 }
 
 int Fail(const std::string& message) {
@@ -76,7 +79,7 @@ int Fail(const std::string& message) {
 
 int UsageError(const std::string& message) {
   Report(message);
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", Name);
+  WriteMessage(stderr, std::string("Try '") + Name + " --help' for more information.\n");
   return EXIT_USAGE;
 }
 

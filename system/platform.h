@@ -6,10 +6,12 @@
 #define SYSTEM_PLATFORM_H_
 
 #include <cstddef>
-#include <cstdio>
-#include <string>
-
 #include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A date as the platform reports it or as the user typed it.
 struct date {
@@ -30,6 +32,27 @@ constexpr date MakeDate(int year, int month, int day) {
 // PATH entry that holds it). Returns "" when it cannot be told.
 std::string GetProgramDir(const char* argv0);
 
+// The program's arguments in UTF-8, the program's name first. On POSIX
+// systems they are argv as it is. On Windows they are the command line as
+// Windows holds it, in UTF-16, converted without folding any character into a
+// look-alike; `argc` and `argv`, which came through the ANSI code page, are
+// not used. False with `reason`, one line naming the argument, when an
+// argument is not valid UTF-16 (an unpaired surrogate).
+bool GetArgsUtf8(int argc, char** argv, std::vector<std::string>& args, std::string& reason);
+
+// The environment variable `name` (ASCII) in UTF-8, or nothing when it is not
+// set. On Windows it is read as UTF-16 and converted without folding; a value
+// that is not valid UTF-16 comes back in a form (its unpaired surrogates
+// encoded as if they were characters) that no file function accepts, so that
+// it can be shown but never opens a file of another name.
+std::optional<std::string> GetEnv(const char* name);
+
+// Writes `text`, a message in UTF-8 that ends with its newline, to `err`: to a
+// Windows console through the wide-character interface, so that every
+// character shows as typed; anywhere else as it is. Returns 0, or the errno of
+// the failure.
+int WriteMessage(std::FILE* err, std::string_view text);
+
 // Returns today's local calendar date.
 date GetToday();
 
@@ -46,6 +69,10 @@ bool StdoutIsTerminal();
 // characters; anywhere else they go out as they are. Returns 0, or the errno
 // of the failure.
 int WriteOutput(std::FILE* out, const char* buf, std::size_t n);
+
+// File names are UTF-8 everywhere; on Windows they are turned into UTF-16 for
+// the wide file functions, absolute in the \\?\ form, so that a path longer
+// than MAX_PATH opens too. A name that is not valid UTF-8 opens nothing there.
 
 // Opens the data file `path` for reading. Never waits: a FIFO, a device or a
 // directory is refused, and so is a file larger than any data file can be.

@@ -96,6 +96,24 @@ std::string GetProgramDir(const char* argv0) {
   return std::string();
 }
 
+bool GetArgsUtf8(int argc, char** argv, std::vector<std::string>& args, std::string&) {
+  args.assign(argv, argv + argc);
+  return true;
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr) return std::nullopt;
+  return std::string(v);
+}
+
+int WriteMessage(std::FILE* err, std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), err) != text.size() || std::fflush(err) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
 date GetToday() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

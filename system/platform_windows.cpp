@@ -5,13 +5,19 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
@@ -19,32 +25,107 @@
 
 namespace {
 
-// A path as Windows wants it. Paths arrive in UTF-8 (from data files, the
-// environment or another program's UTF-8 command line) or in the system's
-// code page (from a plain Windows command line): UTF-8 is tried first, as
-// text in any other code page is hardly ever valid UTF-8.
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  for (const UINT cp : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-    const DWORD flags = cp == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    if (n <= 0) continue;
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-  }
-  return std::wstring();
+// Text crosses between UTF-8 and UTF-16 only in full: a character that has
+// no form on the other side fails the conversion, and nothing is ever folded
+// into a look-alike or a question mark (no best fit, no default character).
+bool ToWide(std::string_view s, std::wstring& w) {
+  w.clear();
+  if (s.empty()) return true;
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(),
+                                    static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0) return false;
+  w.resize(static_cast<std::size_t>(n));
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
+                             w.data(), n) == n;
 }
 
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
+bool ToUtf8(std::wstring_view w, std::string& s) {
+  s.clear();
+  if (w.empty()) return true;
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(),
+                                    static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  s.resize(static_cast<std::size_t>(n));
+  return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), static_cast<int>(w.size()),
+                             s.data(), n, nullptr, nullptr) == n;
+}
+
+// The first unpaired surrogate in `w`, or 0.
+wchar_t UnpairedSurrogate(std::wstring_view w) {
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const wchar_t c = w[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return c;
+  }
+  return 0;
+}
+
+// UTF-16 from the system in UTF-8. Text that is not valid UTF-16 keeps its
+// unpaired surrogates, each in the three bytes UTF-8 would give it were it a
+// character: the text can be shown, and ToWide refuses it, so that it never
+// names a file other than the one meant.
+std::string Narrow(std::wstring_view w) {
+  std::string s;
+  if (ToUtf8(w, s)) return s;
+  s.clear();
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    char32_t c = static_cast<char16_t>(w[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 &&
+        w[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(w[i + 1]) - 0xDC00u);
+      ++i;
+    }
+    char u[4];
+    if (c < 0x80) {
+      s.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      u[0] = static_cast<char>(0xC0 | (c >> 6));
+      u[1] = static_cast<char>(0x80 | (c & 0x3F));
+      s.append(u, 2);
+    } else if (c < 0x10000) {
+      u[0] = static_cast<char>(0xE0 | (c >> 12));
+      u[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      u[2] = static_cast<char>(0x80 | (c & 0x3F));
+      s.append(u, 3);
+    } else {
+      u[0] = static_cast<char>(0xF0 | (c >> 18));
+      u[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      u[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      u[3] = static_cast<char>(0x80 | (c & 0x3F));
+      s.append(u, 4);
+    }
+  }
   return s;
+}
+
+bool StartsWith(const std::wstring& s, const wchar_t* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A file name in UTF-8 as the wide file functions take it: made absolute,
+// with the normalisation Windows gives every path (separators, "." and "..",
+// trailing dots and spaces), and then in the \\?\ form, which lifts the limit
+// of MAX_PATH characters whether or not the system allows long paths. A
+// device (NUL, CON) keeps its \\.\ form; a name already in either form is
+// taken as it is. Empty when `utf8` is not valid UTF-8.
+std::wstring WidenPath(const std::string& utf8) {
+  std::wstring w;
+  if (!ToWide(utf8, w) || w.empty() || w.find(L'\0') != std::wstring::npos) return std::wstring();
+  if (StartsWith(w, L"\\\\?\\") || StartsWith(w, L"\\\\.\\")) return w;
+  std::wstring full(std::max<std::size_t>(w.size() + 1, MAX_PATH), L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(w.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return w;  // the file function will say what is wrong with it
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  if (StartsWith(full, L"\\\\.\\") || StartsWith(full, L"\\\\?\\")) return full;
+  if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return full;
 }
 
 // The errno that matches a Windows error, so that messages read alike on
@@ -73,6 +154,8 @@ int ErrnoOf(DWORD e) {
       return ENOMEM;
     case ERROR_INVALID_HANDLE:
       return EBADF;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
       return EPIPE;
@@ -92,7 +175,11 @@ HANDLE OpenToLook(const std::wstring& path) {
 
 // Opens `path` for reading as a stream; with `pipes`, a pipe will do too.
 std::FILE* OpenForReading(const std::string& path, bool pipes, std::string& reason) {
-  const std::wstring w = Wide(path);
+  const std::wstring w = WidenPath(path);
+  if (w.empty()) {
+    reason = path.empty() ? Reason(ENOENT) : "not a file name: not valid Unicode text";
+    return nullptr;
+  }
   const DWORD attrs = GetFileAttributesW(w.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     reason = Reason(EISDIR);
@@ -141,7 +228,7 @@ std::string GetProgramDir(const char* argv0) {
     if (n == 0) break;
     if (n < exe.size()) {
       exe.resize(n);
-      const std::string path = Utf8(exe);
+      const std::string path = Narrow(exe);
       const std::size_t sep = path.find_last_of("\\/");
       return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
     }
@@ -150,6 +237,92 @@ std::string GetProgramDir(const char* argv0) {
   const std::string p = argv0 != nullptr ? argv0 : "";
   const std::size_t sep = p.find_last_of("\\/");
   return sep == std::string::npos ? std::string() : p.substr(0, sep + 1);
+}
+
+bool GetArgsUtf8(int argc, char** argv, std::vector<std::string>& args, std::string& reason) {
+  // The CRT's argv came through the ANSI code page, with best fit: the
+  // command line is read again, as Windows holds it.
+  int n = 0;
+  wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (w == nullptr) {
+    args.assign(argv, argv + argc);
+    reason = "cannot read the command line: " + LastReason();
+    return false;
+  }
+  args.clear();
+  bool ok = true;
+  for (int i = 0; i < n && ok; ++i) {
+    std::string a;
+    if (ToUtf8(w[i], a)) {
+      args.push_back(std::move(a));
+    } else if (i == 0) {
+      // The program's own name is no argument; it is only shown.
+      args.push_back(Narrow(w[i]));
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(UnpairedSurrogate(w[i])));
+      reason = "bad argument " + std::to_string(i) + ": not valid UTF-16 (an unpaired surrogate, U+" +
+               code + ")";
+      ok = false;
+    }
+  }
+  LocalFree(w);
+  return ok;
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  // From the system's own wide environment: the C runtime's wide copy may
+  // have been made from its ANSI one.
+  std::wstring wname;
+  if (!ToWide(name, wname)) return std::nullopt;
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n =
+        GetEnvironmentVariableW(wname.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (n < value.size()) {
+      value.resize(n);
+      return Narrow(value);
+    }
+    value.resize(n);  // n counts the terminating NUL when the buffer was short
+  }
+}
+
+int WriteMessage(std::FILE* err, std::string_view text) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(err)));
+  DWORD mode;
+  if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+    // Characters, whatever the console's code page; a byte that is not
+    // UTF-8 shows as U+FFFD.
+    std::fflush(err);
+    std::wstring w;
+    if (!text.empty()) {
+      const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                        nullptr, 0);
+      if (n > 0) {
+        w.resize(static_cast<std::size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+      }
+    }
+    std::size_t done = 0;
+    while (done < w.size()) {
+      DWORD wrote = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(w.size() - done, 8192));
+      if (!WriteConsoleW(h, w.data() + done, chunk, &wrote, nullptr) || wrote == 0)
+        return ErrnoOf(GetLastError());
+      done += wrote;
+    }
+    return 0;
+  }
+  // Redirected: the UTF-8 bytes, each newline ending its line as CR LF.
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), err) != text.size() || std::fflush(err) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
 }
 
 date GetToday() {
@@ -242,14 +415,14 @@ void REPLACEMENT::Abandon() {
   if (Fd >= 0) {
     _close(Fd);
     Fd = -1;
-    DeleteFileW(Wide(TmpName).c_str());
+    DeleteFileW(WidenPath(TmpName).c_str());
     InterlockedExchange(&PendingSet, 0);
   }
 }
 
 bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
   Abandon();
-  std::wstring path = Wide(target);
+  std::wstring path = WidenPath(target);
   if (path.empty()) {
     reason = "not a file name";
     return false;
@@ -296,7 +469,7 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
     }
     Mode = real_attrs;
   }
-  Base = Utf8(path);
+  Base = Narrow(path);
   const std::size_t sep = path.find_last_of(L"\\/");
   const std::wstring dir = sep == std::wstring::npos ? L"" : path.substr(0, sep + 1);
 
@@ -322,7 +495,7 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
       DeleteFileW(tmp.c_str());
       return false;
     }
-    TmpName = Utf8(tmp);
+    TmpName = Narrow(tmp);
     if (tmp.size() < sizeof PendingPath / sizeof PendingPath[0]) {
       std::wmemcpy(PendingPath, tmp.c_str(), tmp.size() + 1);
       InterlockedExchange(&PendingSet, 1);
@@ -359,8 +532,8 @@ bool REPLACEMENT::Commit(std::string& reason) {
   }
   _close(Fd);
   Fd = -1;
-  const std::wstring tmp = Wide(TmpName);
-  const std::wstring target = Wide(Base);
+  const std::wstring tmp = WidenPath(TmpName);
+  const std::wstring target = WidenPath(Base);
   // A read-only target cannot be replaced; the new file takes the old one's
   // attributes once it stands in its place.
   if (Exists && (Mode & FILE_ATTRIBUTE_READONLY) != 0)
