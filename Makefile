@@ -69,9 +69,10 @@ install: configure
 uninstall:
 	DESTDIR="$(DESTDIR)" sh tools/uninstall "$(PREFIX)"
 
-# The Debian package; it needs nothing of the Windows tool chain.
+# The Debian package; it needs nothing of the Windows tool chain. The .deb's
+# own members take their modes from the umask.
 package: build
-	cd build && cpack -G DEB
+	cd build && umask 022 && cpack -G DEB
 
 # 64-bit Windows, cross-built with MinGW-w64; the data file is compiled by the
 # caldat of this machine, and the tests run under Wine.
@@ -89,7 +90,7 @@ windows-test: windows
 # The zip for Windows. Zip entries hold local times: UTC makes them the same
 # on every machine.
 windows-package: windows
-	cd build-windows && TZ=UTC0 cpack -G ZIP
+	cd build-windows && umask 022 && TZ=UTC0 cpack -G ZIP
 	cp build-windows/meridax-*-windows-x64.zip build/
 
 # In a build folder of its own, build-bench/, so build/ keeps its settings.
