@@ -1,21 +1,39 @@
 # A thin front for the CMake presets. Packagers use CMake directly.
 PREFIX ?= /usr/local
 DESTDIR ?=
-FUZZ_SECONDS ?= 600
+# Seconds of fuzzing for each target: `make fuzz FUZZ_SECONDS=600` hunts longer.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build deps test run asan fuzz install package bench clean windows windows-test
+# The build's own makes do not announce every folder they enter.
+MAKEFLAGS += --no-print-directory
+
+# The time written into the packages: the last commit's, unless
+# SOURCE_DATE_EPOCH is given, so that a commit builds the same bytes anywhere.
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell git -C "$(CURDIR)" log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
+
+.PHONY: all build configure deps test run asan fuzz install uninstall package bench clean \
+        windows windows-test windows-package
 
 all: build
 
 deps:
 	@tools/install-deps
 
-build: deps
+configure: deps
 	@test -f build/CMakeCache.txt || cmake --preset default
+
+build: configure
 	cmake --build --preset default -j "$$(nproc)"
 
+# Each test's line and result, CTest's summary, and the whole output of any
+# test that fails.
 test: build
-	ctest --preset default
+	ctest --preset default --output-on-failure
 
 # The first run builds only the viewer and its data file, with a line of
 # progress; the build's own output is shown only when it fails.
@@ -41,12 +59,20 @@ fuzz: deps
 	cmake --build --preset fuzz -j "$$(nproc)"
 	fuzz/run build-fuzz/fuzz $(FUZZ_SECONDS)
 
-install: build
+# Builds what is installed, no test program, and installs the programs, the
+# data file, the default source, the man pages and the docs.
+install: configure
+	cmake --build --preset default -j "$$(nproc)" --target meridax caldat meridax_data docs
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
-# The Debian package, and the zip for Windows beside it.
-package: build windows-package
-	cd build && cpack -G DEB
+# Removes what `make install` put under PREFIX (and DESTDIR); needs no build.
+uninstall:
+	DESTDIR="$(DESTDIR)" sh tools/uninstall "$(PREFIX)"
+
+# The Debian package; it needs nothing of the Windows tool chain. The .deb's
+# own members take their modes from the umask.
+package: build
+	cd build && umask 022 && cpack -G DEB
 
 # 64-bit Windows, cross-built with MinGW-w64; the data file is compiled by the
 # caldat of this machine, and the tests run under Wine.
@@ -61,12 +87,15 @@ windows-test: windows
 	ctest --preset windows --repeat until-pass:2
 	tools/windows-e2e build-windows build
 
+# The zip for Windows. Zip entries hold local times: UTC makes them the same
+# on every machine.
 windows-package: windows
-	cd build-windows && cpack -G ZIP
+	cd build-windows && umask 022 && TZ=UTC0 cpack -G ZIP
 	cp build-windows/meridax-*-windows-x64.zip build/
 
-bench: build
+# In a build folder of its own, build-bench/, so build/ keeps its settings.
+bench: deps
 	bench/run
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-fuzz build-windows build-bench
