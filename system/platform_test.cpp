@@ -62,10 +62,20 @@ std::string Entries(const std::string& dir) {
   return names;
 }
 
+// Begins replacing `target` and writes `content` to the temporary file.
+bool BeginWriting(REPLACEMENT& r, const std::string& target, const std::string& content,
+                  std::string& why) {
+  if (!r.Begin(target, why)) return false;
+  std::FILE* f = r.Stream(why);
+  if (f == nullptr) return false;
+  const bool put = std::fputs(content.c_str(), f) >= 0;
+  return std::fclose(f) == 0 && put;
+}
+
 }  // namespace
 
 // Until Commit, the target is untouched and the temporary file goes with the
-// object, or with the process when a signal ends it.
+// object.
 TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   SCRATCH_DIR tmp;
   const std::string target = tmp.Path("t.dat");
@@ -73,11 +83,7 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   {
     REPLACEMENT r;
     std::string why;
-    ASSERT_TRUE(r.Begin(target, why)) << why;
-    std::FILE* f = r.Stream(why);
-    ASSERT_NE(f, nullptr) << why;
-    std::fputs("new", f);
-    std::fclose(f);
+    ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
     EXPECT_NE(Entries(tmp.Dir()).find(".caldat-"), std::string::npos);
   }
   EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
@@ -86,11 +92,7 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   // Committed, the content is in place and nothing else is.
   REPLACEMENT r;
   std::string why;
-  ASSERT_TRUE(r.Begin(target, why)) << why;
-  std::FILE* f = r.Stream(why);
-  ASSERT_NE(f, nullptr);
-  std::fputs("new", f);
-  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
   ASSERT_TRUE(r.Commit(why)) << why;
   EXPECT_EQ(ReadFileBytes(target), "new");
   EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
@@ -193,9 +195,7 @@ int ChildWithTemporary(const std::string& target, ACT act) {
   if (pid == 0) {
     REPLACEMENT r;
     std::string why;
-    if (!r.Begin(target, why)) _exit(3);
-    std::FILE* f = r.Stream(why);
-    if (f == nullptr || std::fputs("new", f) < 0 || std::fclose(f) != 0) _exit(3);
+    if (!BeginWriting(r, target, "new", why)) _exit(3);
     act();
     _exit(4);
   }
@@ -208,7 +208,6 @@ int ChildWithTemporary(const std::string& target, ACT act) {
 
 // Every signal that ends a build removes the temporary file, and the process
 // still ends by that signal; so does exit() without the object's destructor.
-// A signal the program ignores stays ignored.
 TEST(ReplacementTest, EndingSignalsRemoveTheTemporaryFile) {
   SCRATCH_DIR tmp;
   const std::string target = tmp.Path("t.dat");
@@ -274,11 +273,7 @@ TEST(ReplacementTest, RootKeepsOwnersButNoForeignSetIdBits) {
     ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
     REPLACEMENT r;
     std::string why;
-    ASSERT_TRUE(r.Begin(target, why)) << why;
-    std::FILE* f = r.Stream(why);
-    ASSERT_NE(f, nullptr) << why;
-    std::fputs("new", f);
-    ASSERT_EQ(std::fclose(f), 0);
+    ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
     for (const auto& e : std::filesystem::directory_iterator(tmp.Dir())) {
       struct stat st;
       ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
