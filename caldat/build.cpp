@@ -70,12 +70,25 @@ std::string AddSections(CAL_DATA& cd, const SOURCE& src) {
 
 }  // namespace
 
-bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err) {
+bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& err,
+                   const FILE_ID& source) {
+  const bool to_stdout = output == "-";
+  const std::string name = to_stdout ? "standard output" : Quote(output);
   REPLACEMENT out;
   std::string why;
   std::FILE* f = nullptr;
-  if (!out.Begin(output, why) || (f = out.Stream(why)) == nullptr) {
-    err = "cannot write " + Quote(output) + ": " + why;
+  if (!(to_stdout ? out.BeginStandardOutput(why) : out.Begin(output, why))) {
+    err = "cannot write " + name + ": " + why;
+    return false;
+  }
+  // gcc's rule: the file being read is never the file written, through
+  // whatever name, link or redirection.
+  if (out.Replaces(source)) {
+    err = "cannot write " + name + ": it is the source being read";
+    return false;
+  }
+  if ((f = out.Stream(why)) == nullptr) {
+    err = "cannot write " + name + ": " + why;
     return false;
   }
   std::string failed;
@@ -87,12 +100,12 @@ bool WriteDataFile(const SOURCE& src, const std::string& output, std::string& er
     e = cd.Errno;
   }
   if (!failed.empty()) {
-    err = Quote(output) + ": writing the " + failed + " failed";
+    err = (to_stdout ? "(standard output)" : name) + ": writing the " + failed + " failed";
     if (e != 0) err += std::string(": ") + std::strerror(e);
     return false;
   }
   if (!out.Commit(why)) {
-    err = "cannot replace " + Quote(output) + ": " + why;
+    err = (to_stdout ? "cannot write standard output: " : "cannot replace " + name + ": ") + why;
     return false;
   }
   return true;
@@ -103,6 +116,7 @@ int BuildCommand(const std::string& source, const std::string& output) {
   std::FILE* in = OpenInputFile(source, reason);
   std::string doc;
   const bool read = in != nullptr && ReadAll(in, kMaxSourceSize, doc, reason);
+  const FILE_ID id = in != nullptr ? FileIdOf(in) : FILE_ID{};
   if (in != nullptr && in != stdin) std::fclose(in);
   const std::string name = source == "-" ? "(standard input)" : Quote(source);
   if (!read) return Fail("cannot read the source " + name + ": " + reason);
@@ -110,6 +124,6 @@ int BuildCommand(const std::string& source, const std::string& output) {
   std::string err;
   if (!ParseSource(doc, source == "-" ? "(standard input)" : Escape(source), src, err))
     return Fail(err);
-  if (!WriteDataFile(src, output, err)) return Fail(err);
+  if (!WriteDataFile(src, output, err, id)) return Fail(err);
   return EXIT_OK;
 }

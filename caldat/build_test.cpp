@@ -1,15 +1,22 @@
 // caldat build run end to end: sources in, data files out, and every odd
 // output target and input a hostile world hands it.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testing/test_util.h"
 
@@ -18,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCaldat = CALDAT_BIN;
-const std::string kMeridax = MERIDAX_BIN;
 const std::string kSource = "notice = \"n\"\ndays = [\"one\", \"two\"]\n";
 
 // Every entry of `dir`, so a stray temporary file shows.
@@ -33,24 +39,75 @@ unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// `timeout` ends a case that hangs, so a regression fails instead of
-// blocking the suite.
-SHELL_RESULT Caldat(const std::string& args, const std::string& input = "") {
-  return RunShell("timeout 10 " + kCaldat + " " + args, input);
+SHELL_RESULT Build(const std::string& source, const std::string& output,
+                   const std::string& input = "") {
+  return RunProgram({kCaldat, "build", source, "-o", output}, input);
 }
+
+// What a run with descriptors of the test's own choosing gave: the raw wait
+// status and standard error.
+struct STREAMS_RESULT {
+  int raw;
+  std::string err;
+};
+
+// Runs caldat with `args`, descriptor `in` as its standard input and `out`
+// as its standard output (-1 leaves one closed), for the streams RunProgram
+// cannot make: the source file itself, a pipe, a terminal.
+STREAMS_RESULT CaldatWithStreams(const std::vector<std::string>& args, int in, int out) {
+  SCRATCH_DIR io;
+  const std::string err = io.Path("err");
+  std::vector<std::string> all = {kCaldat};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (e < 0 || dup2(e, 2) < 0) _exit(126);
+    if (in < 0) {
+      close(0);
+    } else if (dup2(in, 0) < 0) {
+      _exit(126);
+    }
+    if (out < 0) {
+      close(1);
+    } else if (dup2(out, 1) < 0) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pid > 0 && waitpid(pid, &raw, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return STREAMS_RESULT{raw, ReadFileBytes(err)};
+}
+
+int ExitOf(const STREAMS_RESULT& r) { return WIFEXITED(r.raw) ? WEXITSTATUS(r.raw) : -1; }
 
 }  // namespace
 
-TEST(FilesTest, OutputTargets) {
+TEST(BuildTest, OutputTargets) {
   SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), kSource);
-  const std::string build = "build " + tmp.Path("src.toml") + " -o ";
-  ASSERT_EQ(Caldat(build + tmp.Path("reference.dat")).status, 0);
+  const std::string src = tmp.Path("src.toml");
+  WriteFileBytes(src, kSource);
+  ASSERT_EQ(Build(src, tmp.Path("reference.dat")).status, 0);
   const std::string built = ReadFileBytes(tmp.Path("reference.dat"));
   ASSERT_EQ(built.size(), 296u + 2196u + 8u);
 
-  // A new file gets 0666 less the umask.
-  SHELL_RESULT r = RunShell("umask 027 && " + kCaldat + " " + build + tmp.Path("new.dat"));
+  // A new file gets 0666 less the umask (which the program inherits).
+  const mode_t old_mask = umask(027);
+  SHELL_RESULT r = Build(src, tmp.Path("new.dat"));
+  umask(old_mask);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ModeOf(tmp.Path("new.dat")), 0640u);
 
@@ -60,7 +117,7 @@ TEST(FilesTest, OutputTargets) {
     const std::string path = tmp.Path("mode.dat");
     WriteFileBytes(path, "old");
     chmod(path.c_str(), mode);
-    r = Caldat(build + path);
+    r = Build(src, path);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(ReadFileBytes(path), built);
@@ -72,7 +129,7 @@ TEST(FilesTest, OutputTargets) {
   chmod(tmp.Path("real.dat").c_str(), 0640);
   fs::create_directory(tmp.Path("links"));
   fs::create_symlink("../real.dat", tmp.Path("links/link.dat"));
-  r = Caldat(build + tmp.Path("links/link.dat"));
+  r = Build(src, tmp.Path("links/link.dat"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(tmp.Path("links/link.dat")));
   EXPECT_EQ(ReadFileBytes(tmp.Path("real.dat")), built);
@@ -98,7 +155,7 @@ TEST(FilesTest, OutputTargets) {
     cases.push_back({"null.dat", "exists and is not a regular file"});
   const std::string before = Listing(tmp.Dir());
   for (const CASE& c : cases) {
-    r = Caldat(build + tmp.Path(c.name));
+    r = Build(src, tmp.Path(c.name));
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path(c.name) + "': " + c.why + "\n");
     EXPECT_EQ(Listing(tmp.Dir()), before) << c.name;
@@ -109,24 +166,119 @@ TEST(FilesTest, OutputTargets) {
   if (fs::exists(tmp.Path("null.dat"))) {
     EXPECT_TRUE(fs::is_character_file(tmp.Path("null.dat")));
   }
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
   // A name near the system's limit does not fail for the temporary name.
   const std::string long_name(250, 'x');
-  r = Caldat(build + tmp.Path(long_name));
+  r = Build(src, tmp.Path(long_name));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(tmp.Path(long_name)), built);
 }
 
+// However the source is named (the same path, a link, a hard link, standard
+// input redirected from it), the build refuses to write over it, and leaves
+// it and its folder as they were.
+TEST(BuildTest, NeverWritesItsOwnSource) {
+  SCRATCH_DIR tmp;
+  const std::string src = tmp.Path("cal.toml");
+  WriteFileBytes(src, kSource);
+  fs::create_symlink("cal.toml", tmp.Path("link.toml"));
+  fs::create_hard_link(src, tmp.Path("hard.toml"));
+  fs::create_directory(tmp.Path("sub"));
+  fs::create_symlink("../hard.toml", tmp.Path("sub/up.toml"));
+  const std::string before = Listing(tmp.Dir());
+  struct CASE {
+    std::string source;  // "-": standard input, opened from cal.toml
+    std::string output;
+  };
+  for (const CASE& c : {CASE{src, src}, CASE{src, tmp.Dir() + "/./cal.toml"},
+                        CASE{src, tmp.Path("link.toml")}, CASE{tmp.Path("link.toml"), src},
+                        CASE{src, tmp.Path("hard.toml")}, CASE{src, tmp.Path("sub/up.toml")},
+                        CASE{"-", src}, CASE{"-", tmp.Path("hard.toml")}}) {
+    const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const STREAMS_RESULT r = CaldatWithStreams({"build", c.source, "-o", c.output}, in, -1);
+    close(in);
+    EXPECT_EQ(ExitOf(r), 1) << c.source << " -o " << c.output;
+    EXPECT_EQ(r.err, "caldat: cannot write '" + c.output + "': it is the source being read\n");
+    EXPECT_EQ(ReadFileBytes(src), kSource) << c.source << " -o " << c.output;
+    EXPECT_EQ(Listing(tmp.Dir()), before) << c.source << " -o " << c.output;
+  }
+  // Standard output appending to the source is refused the same way.
+  const int out = open(src.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(out, 0);
+  const STREAMS_RESULT r = CaldatWithStreams({"build", src, "-o", "-"}, -1, out);
+  close(out);
+  EXPECT_EQ(ExitOf(r), 1);
+  EXPECT_EQ(r.err, "caldat: cannot write standard output: it is the source being read\n");
+  EXPECT_EQ(ReadFileBytes(src), kSource);
+  // A copy is another file.
+  fs::copy_file(src, tmp.Path("copy.toml"));
+  EXPECT_EQ(Build(tmp.Path("copy.toml"), src).status, 0);
+}
+
+// A closed standard input is no empty source; "-o -" is standard output,
+// which gets the whole file or a reason, never a file named "-".
+TEST(BuildTest, StandardStreams) {
+  SCRATCH_DIR tmp;
+  const std::string src = tmp.Path("src.toml");
+  WriteFileBytes(src, kSource);
+  WriteFileBytes(tmp.Path("mine.dat"), "my calendar");
+  ASSERT_EQ(Build(src, tmp.Path("reference.dat")).status, 0);
+  const std::string built = ReadFileBytes(tmp.Path("reference.dat"));
+  const std::string before = Listing(tmp.Dir());
+
+  RUN run;
+  run.argv = {kCaldat, "build", "-", "-o", tmp.Path("mine.dat")};
+  run.in = RUN::CLOSED;
+  SHELL_RESULT r = RunProgram(run);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "caldat: cannot read the source (standard input): Bad file descriptor\n");
+  EXPECT_EQ(ReadFileBytes(tmp.Path("mine.dat")), "my calendar");
+
+  run = RUN{};
+  run.argv = {kCaldat, "build", src, "-o", "-"};
+  run.dir = tmp.Dir();
+  r = RunProgram(run);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, built);
+  EXPECT_EQ(r.err, "");
+  struct CASE {
+    RUN::STDOUT out;
+    std::string why;
+  };
+  for (const CASE& c : {CASE{RUN::STDOUT_CLOSED, "Bad file descriptor"},
+                        CASE{RUN::FULL, "No space left on device"}}) {
+    run.out = c.out;
+    r = RunProgram(run);
+    EXPECT_EQ(r.status, 1) << c.why;
+    EXPECT_EQ(r.err, "caldat: cannot write standard output: " + c.why + "\n");
+  }
+  // A terminal gets no binary file.
+  const int pty = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(pty, 0);
+  ASSERT_EQ(grantpt(pty), 0);
+  ASSERT_EQ(unlockpt(pty), 0);
+  const int term = open(ptsname(pty), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(term, 0);
+  const STREAMS_RESULT t = CaldatWithStreams({"build", src, "-o", "-"}, -1, term);
+  close(term);
+  close(pty);
+  EXPECT_EQ(ExitOf(t), 1);
+  EXPECT_EQ(t.err,
+            "caldat: cannot write standard output: it is a terminal (redirect it to a file, or "
+            "name one with -o)\n");
+  EXPECT_EQ(Listing(tmp.Dir()), before);
+}
+
 // A link made by another user could point anywhere: not followed by root.
-TEST(FilesTest, ForeignSymlinkIsNotFollowed) {
+TEST(BuildTest, ForeignSymlinkIsNotFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link owned by another user";
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
   WriteFileBytes(tmp.Path("precious"), "keep");
   fs::create_symlink(tmp.Path("precious"), tmp.Path("trap.dat"));
   ASSERT_EQ(lchown(tmp.Path("trap.dat").c_str(), 65534, 65534), 0);
-  const SHELL_RESULT r = Caldat("build " + tmp.Path("src.toml") + " -o " + tmp.Path("trap.dat"));
+  const SHELL_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("trap.dat"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path("trap.dat") + "'" +
                        ": a symbolic link owned by another user; not following it\n");
@@ -135,7 +287,7 @@ TEST(FilesTest, ForeignSymlinkIsNotFollowed) {
 
 // Under a file-size limit every write can fail; each failure keeps the old
 // file byte for byte, leaves nothing beside it, and says why.
-TEST(FilesTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
+TEST(BuildTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
   SCRATCH_DIR tmp;
   std::string source = "notice = \"n\"\nmessages = [\"a\", \"b\"]\nbanner = [[\"x\"]]\ndays = [";
   for (int i = 0; i < 366; ++i) source += "\"" + std::string(40, static_cast<char>('a' + i % 26)) + "\",";
@@ -143,39 +295,53 @@ TEST(FilesTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
   WriteFileBytes(tmp.Path("src.toml"), source);
   WriteFileBytes(tmp.Path("out.dat"), "the old file");
   const std::string before = Listing(tmp.Dir());
-  // ulimit -f counts blocks of 512 bytes; the file needs about 18 KB. (A
-  // limit of 0 would keep the shell from writing its own captured output.)
-  for (int blocks = 1; blocks <= 37; blocks += 3) {
-    const SHELL_RESULT r =
-        RunShell("ulimit -f " + std::to_string(blocks) + " && " + kCaldat + " build " +
-                 tmp.Path("src.toml") + " -o " + tmp.Path("out.dat"));
+  // The file needs about 18 KB. The limit is set here for the program to
+  // inherit, and put back at once; nothing this process writes meanwhile
+  // comes near it.
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  for (rlim_t bytes = 512; bytes <= 37 * 512; bytes += 3 * 512) {
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const SHELL_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("out.dat"));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     if (r.status == 0) {
-      EXPECT_GE(blocks, 33);
+      EXPECT_GE(bytes, 33u * 512);
       break;
     }
-    EXPECT_EQ(r.status, 1) << blocks;
-    EXPECT_NE(r.err.find("File too large"), std::string::npos) << blocks << ": " << r.err;
-    EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "the old file") << blocks;
-    EXPECT_EQ(Listing(tmp.Dir()), before) << blocks;
+    EXPECT_EQ(r.status, 1) << bytes;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << bytes << ": " << r.err;
+    EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "the old file") << bytes;
+    EXPECT_EQ(Listing(tmp.Dir()), before) << bytes;
   }
 }
 
-TEST(FilesTest, SourceInputs) {
+TEST(BuildTest, SourceInputs) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  ASSERT_EQ(Caldat("build " + tmp.Path("src.toml") + " -o " + tmp.Path("file.dat")).status, 0);
+  ASSERT_EQ(Build(tmp.Path("src.toml"), tmp.Path("file.dat")).status, 0);
+  const std::string built = ReadFileBytes(tmp.Path("file.dat"));
 
   // Standard input and a pipe are sources too.
-  SHELL_RESULT r = Caldat("build - -o " + tmp.Path("stdin.dat"), kSource);
+  SHELL_RESULT r = Build("-", tmp.Path("stdin.dat"), kSource);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(tmp.Path("stdin.dat")), ReadFileBytes(tmp.Path("file.dat")));
-  r = RunShell("cat " + tmp.Path("src.toml") + " | " + kCaldat + " build /dev/stdin -o " +
-               tmp.Path("pipe.dat"));
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(tmp.Path("pipe.dat")), ReadFileBytes(tmp.Path("file.dat")));
+  EXPECT_EQ(ReadFileBytes(tmp.Path("stdin.dat")), built);
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  std::thread writer([w = fds[1]] {
+    (void)!write(w, kSource.data(), kSource.size());
+    close(w);
+  });
+  const STREAMS_RESULT p =
+      CaldatWithStreams({"build", "/dev/stdin", "-o", tmp.Path("pipe.dat")}, fds[0], -1);
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(ExitOf(p), 0) << p.err;
+  EXPECT_EQ(ReadFileBytes(tmp.Path("pipe.dat")), built);
 
   // A syntax error on standard input names it.
-  r = Caldat("build - -o " + tmp.Path("x.dat"), "days = [\n");
+  r = Build("-", tmp.Path("x.dat"), "days = [\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("caldat: (standard input):", 0), 0u) << r.err;
 
@@ -186,14 +352,23 @@ TEST(FilesTest, SourceInputs) {
   for (const CASE& c : {CASE{tmp.Dir(), "Is a directory"},
                         CASE{"/dev/zero", "not a regular file or a pipe"},
                         CASE{"/dev/null", "not a regular file or a pipe"}}) {
-    r = Caldat("build " + c.source + " -o " + tmp.Path("x.dat"));
+    r = Build(c.source, tmp.Path("x.dat"));
     EXPECT_EQ(r.status, 1) << c.source;
     EXPECT_EQ(r.err, "caldat: cannot read the source '" + c.source + "': " + c.why + "\n");
   }
   // An endless stream is cut off at the source limit.
-  r = RunShell("timeout 20 sh -c 'yes \"# a comment line\" | " + kCaldat + " build - -o " +
-               tmp.Path("x.dat") + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "caldat: cannot read the source (standard input): larger than 67108864 bytes\n");
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  std::thread endless([w = fds[1]] {
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += "# a comment line\n";
+    while (send(w, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+    }
+    close(w);
+  });
+  const STREAMS_RESULT e = CaldatWithStreams({"build", "-", "-o", tmp.Path("x.dat")}, fds[0], -1);
+  close(fds[0]);
+  endless.join();
+  EXPECT_EQ(ExitOf(e), 1);
+  EXPECT_EQ(e.err, "caldat: cannot read the source (standard input): larger than 67108864 bytes\n");
   EXPECT_FALSE(fs::exists(tmp.Path("x.dat")));
 }

@@ -15,7 +15,9 @@
 std::string DataFilePath(const char* argv0) {
   const std::optional<std::string> own = GetEnv("MERIDAX_DATA");
   if (own && !own->empty()) return *own;
-  return GetProgramDir(argv0) + "MERIDAX.DAT";
+  // Never a MERIDAX.DAT of the current folder, which anyone may have put there.
+  const std::string dir = GetProgramDir(argv0);
+  return dir.empty() ? std::string() : dir + "MERIDAX.DAT";
 }
 
 int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*today)(),
@@ -59,8 +61,11 @@ int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*toda
 }
 
 int ViewerMain(int argc, char** argv) {
+  SetProgramName("meridax");
   GuardStandardStreams();
   const std::string DatF = DataFilePath(argc > 0 ? argv[0] : nullptr);
+  if (DatF.empty())
+    return Fail("cannot tell the folder this program is in; set MERIDAX_DATA to name a data file");
   int status;
   int write_error;
   {

@@ -10,7 +10,8 @@
 #include "system/platform.h"
 
 // Returns the data file to read: the one that MERIDAX_DATA names when it is
-// set and not empty, else MERIDAX.DAT beside the program.
+// set and not empty, else MERIDAX.DAT beside the program; "" when the
+// program's folder cannot be told.
 std::string DataFilePath(const char* argv0);
 
 // Runs the viewer over the data file `DatF` with the command line `argv`

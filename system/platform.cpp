@@ -1,13 +1,42 @@
 // The parts of the platform layer that every system shares: the locale's
-// character set and the console.
+// character set, the console, reading a whole input, and the order of the
+// steps that replace a file.
 #include "system/platform.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
+#include "system/platform_shared.h"
+
+namespace {
+
+// The standard descriptors that were closed when the program started.
+bool ClosedAtStart[3];
+
+}  // namespace
+
+std::string Reason(int e) { return std::strerror(e); }
+
+int WriteBytes(std::FILE* out, const char* buf, std::size_t n) {
+  errno = 0;
+  if ((n != 0 && std::fwrite(buf, 1, n, out) != n) || std::fflush(out) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+void NoteClosedAtStart(int fd) {
+  if (fd >= 0 && fd <= 2) ClosedAtStart[fd] = true;
+}
+
+bool WasClosedAtStart(int fd) { return fd >= 0 && fd <= 2 && ClosedAtStart[fd]; }
+
+bool SameFile(const FILE_ID& a, const FILE_ID& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
 
 bool IsUtf8Locale() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -123,3 +152,117 @@ bool FinishStandardOutput(std::string& reason) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Replacing a file: the steps in order; each platform's file does them.
+
+bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
+  Abandon();
+  Existing = FILE_ID{};
+  if (!Look(target, reason)) {
+    Remove();
+    return false;
+  }
+  // A short private name, so a target name near the system's limit still
+  // leaves room for it.
+  std::random_device rd;
+  std::uniform_int_distribution<int> pick(0, 35);
+  const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = ".caldat-";
+    for (int i = 0; i < 10; ++i) name += digits[pick(rd)];
+    const int made = CreateBeside(name, reason);
+    if (made > 0) return true;
+    if (made < 0) {
+      Remove();
+      return false;
+    }
+  }
+  Remove();
+  reason = Reason(EEXIST);
+  return false;
+}
+
+bool REPLACEMENT::BeginStandardOutput(std::string& reason) {
+  Abandon();
+  Existing = FILE_ID{};
+  if (WasClosedAtStart(1)) {
+    reason = Reason(EBADF);
+    return false;
+  }
+  if (IsTerminal(stdout)) {
+    reason = "it is a terminal (redirect it to a file, or name one with -o)";
+    return false;
+  }
+  errno = 0;
+  Scratch = std::tmpfile();
+  if (Scratch == nullptr) {
+    reason = Reason(errno != 0 ? errno : EIO);
+    return false;
+  }
+  Fd = DescriptorOf(Scratch);
+  Existing = FileIdOf(stdout);
+  return true;
+}
+
+bool REPLACEMENT::Replaces(const FILE_ID& id) const { return SameFile(Existing, id); }
+
+std::FILE* REPLACEMENT::Stream(std::string& reason) {
+  if (Fd < 0) {
+    reason = Reason(EBADF);
+    return nullptr;
+  }
+  errno = 0;
+  std::FILE* f = StreamOnCopy(Fd, "w+b");
+  if (f == nullptr) reason = Reason(errno != 0 ? errno : EIO);
+  return f;
+}
+
+bool REPLACEMENT::Commit(std::string& reason) {
+  if (Fd < 0) {
+    reason = Reason(EBADF);
+    return false;
+  }
+  if (Scratch == nullptr) return Install(reason);
+  // Standard output: the whole file, from its start, every write checked,
+  // through a stream of its own, so that a failure is reported here once and
+  // does not linger in stdout's buffer.
+  errno = 0;
+  int e = std::fflush(stdout) != 0 || std::fseek(Scratch, 0, SEEK_SET) != 0
+              ? (errno != 0 ? errno : EIO)
+              : 0;
+  std::FILE* out = e == 0 ? StreamOnCopy(DescriptorOf(stdout), "wb") : nullptr;
+  if (e == 0 && out == nullptr) e = errno != 0 ? errno : EIO;
+  if (out != nullptr) {
+    WriteBinary(out);
+    char buf[65536];
+    while (e == 0) {
+      const std::size_t n = std::fread(buf, 1, sizeof buf, Scratch);
+      if (n == 0) {
+        if (std::ferror(Scratch)) e = errno != 0 ? errno : EIO;
+        break;
+      }
+      e = WriteBytes(out, buf, n);
+    }
+    errno = 0;
+    if (std::fclose(out) != 0 && e == 0) e = errno != 0 ? errno : EIO;
+  }
+  Abandon();
+  if (e != 0) {
+    reason = Reason(e);
+    return false;
+  }
+  return true;
+}
+
+void REPLACEMENT::Abandon() {
+  if (Scratch != nullptr) {
+    std::fclose(Scratch);
+    Scratch = nullptr;
+    Fd = -1;
+    return;
+  }
+  Remove();
+}
+
+bool StdoutIsTerminal() { return IsTerminal(stdout); }

@@ -1,13 +1,15 @@
 // Everything the programs take from the platform: where the data file lies,
 // today's date, how files are opened and replaced, and the console. The
 // portable parts are in platform.cpp, the rest in one file per platform
-// (platform_posix.cpp).
+// (platform_posix.cpp for Linux and other POSIX systems, platform_windows.cpp
+// for Windows), which share the helpers of platform_shared.h.
 #ifndef SYSTEM_PLATFORM_H_
 #define SYSTEM_PLATFORM_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,11 @@ constexpr date MakeDate(int year, int month, int day) {
 }
 
 // Returns the folder of the running program, resolved to its real path, with
-// a trailing "/": /proc/self/exe where the system has it, else `argv0` (or the
-// PATH entry that holds it). Returns "" when it cannot be told.
+// a trailing "/" (on Windows "\\" or "/"): on POSIX systems /proc/self/exe
+// where the system has it, else `argv0` when it holds a "/", else the PATH
+// entry that holds an executable `argv0`; on Windows the module's own path,
+// else `argv0`'s folder. Returns "" when it cannot be told; on POSIX systems
+// never a folder relative to the current one.
 std::string GetProgramDir(const char* argv0);
 
 // The program's arguments in UTF-8, the program's name first. On POSIX
@@ -80,8 +85,8 @@ int WriteOutput(std::FILE* out, const char* buf, std::size_t n);
 std::FILE* OpenDataFile(const std::string& path, std::string& reason);
 
 // Opens an input that is read whole: a regular file or a pipe, or standard
-// input for "-". Refuses directories and devices. Null with `reason` on
-// failure.
+// input for "-". Refuses directories and devices, and standard input when it
+// was closed as the program started (EBADF). Null with `reason` on failure.
 std::FILE* OpenInputFile(const std::string& path, std::string& reason);
 
 // Reads all of `f` into `out`, failing with `reason` once it holds more than
@@ -89,22 +94,68 @@ std::FILE* OpenInputFile(const std::string& path, std::string& reason);
 bool ReadAll(std::FILE* f, std::size_t limit, std::string& out, std::string& reason);
 
 // Makes sure descriptors 0, 1 and 2 are open, so that no file the program
-// opens takes their place; a closed standard output stays unwritable.
+// opens takes their place; a closed standard output stays unwritable, and a
+// closed standard input is refused by OpenInputFile.
 void GuardStandardStreams();
 
 // Flushes and closes standard output; false with `reason` when anything
 // written to it since the start could not be delivered.
 bool FinishStandardOutput(std::string& reason);
 
-// Replaces a file safely: the new content goes to a private temporary file
-// beside the target, which only Commit puts in the target's place. A target
-// that is a symbolic link (of the caller's own) is followed and the link
-// kept; one that exists and is not a regular file is refused. The replaced
-// file keeps its mode, and its owner where the caller may set it. Until
-// Commit, and on every failure, the temporary file is removed, also when the
-// program is ended by SIGINT, SIGTERM or SIGHUP; the target stays untouched.
-// Once created, the temporary file is reached only through its descriptor
-// and the folder held open, never by a name someone else could redirect.
+// Which file an open stream reads or writes, as the system tells files
+// apart: device and inode number on POSIX systems, volume serial number and
+// file index on Windows. Every name and link of one file gives the same ID.
+struct FILE_ID {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool known = false;  // false for what the system gives no ID (a console)
+};
+
+// True when `a` and `b` are both known and name the same file.
+bool SameFile(const FILE_ID& a, const FILE_ID& b);
+
+// The ID of the file behind `f`; unknown when the system cannot tell.
+FILE_ID FileIdOf(std::FILE* f);
+
+// Writes output that must appear whole or not at all: a data file, which the
+// library writes with seeks, into a private temporary file that only Commit
+// puts in the target's place.
+//
+// A file target: the temporary file lies beside the target, so that Commit
+// is one rename. A target that is a symbolic link is followed and the link
+// kept (on POSIX systems only a link of the caller's own or of the system's);
+// one that exists and is not a regular file is refused. The replaced file
+// keeps its permissions: on POSIX systems its mode bits, and its owner and
+// group where the caller may set them, but never a set-user-ID or
+// set-group-ID bit on a file whose owner is not the caller; on Windows its
+// attributes (read-only, hidden, ...). On POSIX systems the temporary file is
+// reached, once created, only through its descriptor and the folder held
+// open, never by a name someone else could redirect, and it is given to the
+// kept owner only once it stands at the target's name.
+//
+// Standard output as the target: the temporary file is an unnamed scratch
+// file, and Commit copies it to standard output, which must not be a
+// terminal.
+//
+// The temporary file's life:
+//
+//   (none) --Begin--> created, registered --Commit--> in place  (none)
+//                          |                 \--failed--> removed (none)
+//                          |--Abandon, destructor, exit()--> removed (none)
+//                          \--a signal that ends the process--> removed, and
+//                                the process ends by that signal
+//
+// While registered, the temporary file is removed when the program exits
+// (exit() included) or is ended by SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE,
+// SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU or SIGABRT: one
+// handler removes every temporary file of this process, restores the
+// signal's default disposition and raises it again, so the process ends as
+// the signal would have ended it. A signal the program ignores stays
+// ignored. Only the process that created a temporary file removes it: a
+// child made by fork() leaves its parent's alone. On Windows a console
+// handler removes it when Ctrl-C, Ctrl-Break or closing the console ends
+// the program. SIGKILL, a crash, or the power going leave it behind, with a
+// name beginning ".caldat-".
 class REPLACEMENT {
  public:
   REPLACEMENT();
@@ -114,25 +165,43 @@ class REPLACEMENT {
 
   // Looks at `target` and creates the temporary file; false with `reason`.
   bool Begin(const std::string& target, std::string& reason);
+  // The same with standard output as the target; false with `reason` when
+  // standard output is a terminal or was closed when the program started.
+  bool BeginStandardOutput(std::string& reason);
+  // Tells whether Commit would overwrite the file `id`: the existing file
+  // that Begin resolved the target to, or the file standard output writes.
+  bool Replaces(const FILE_ID& id) const;
   // A new stream on the temporary file, open for writing and seeking, for the
   // caller to write and close; null with `reason`.
   std::FILE* Stream(std::string& reason);
-  // After the stream was written and closed: gives the file its mode and
-  // owner, syncs it to disk and renames it over the target; false with
-  // `reason`, and the target untouched.
+  // After the stream was written and closed: puts the file in the target's
+  // place, or copies it to standard output; false with `reason`, and a file
+  // target untouched.
   bool Commit(std::string& reason);
   // Removes the temporary file; the target stays as it was.
   void Abandon();
 
  private:
-  int DirFd;            // POSIX: the target's folder, held open
-  int Fd;               // the temporary file
-  std::string Base;     // POSIX: the target's name in DirFd; Windows: its full path
-  std::string TmpName;  // POSIX: the temporary name in DirFd; Windows: its full path
-  bool Exists;          // the target exists: keep what follows
-  unsigned Mode;        // POSIX: permission bits; Windows: file attributes
-  unsigned Uid;
-  unsigned Gid;
+  // What one platform keeps about the target and the temporary file; each
+  // platform's file defines it and the steps below, which Begin, Commit and
+  // Abandon in platform.cpp put in order.
+  struct STATE;
+  // Resolves `target`, keeps what the new file must take from it, and sets
+  // Existing; false with `reason`.
+  bool Look(const std::string& target, std::string& reason);
+  // Creates the temporary file `name` beside the target and registers it
+  // for removal: 1 done, 0 the name is taken, -1 failed with `reason`.
+  int CreateBeside(const std::string& name, std::string& reason);
+  // Gives the closed temporary file what it keeps of the target and renames
+  // it over the target; false with `reason`.
+  bool Install(std::string& reason);
+  // Removes and unregisters the temporary file beside the target, if any.
+  void Remove();
+
+  std::unique_ptr<STATE> State;
+  int Fd;              // the temporary file's C runtime descriptor; -1 when none
+  std::FILE* Scratch;  // standard output's scratch file; null for a file target
+  FILE_ID Existing;    // what Commit overwrites, when known
 };
 
 // Tells whether the locale's character set is UTF-8, from the first of

@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
+#include <iterator>
 #include <string_view>
 
 #include "caldata/caldata.h"
 #include "system/platform.h"
+#include "system/platform_shared.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ std::string RealPath(const std::string& path) {
   std::free(r);
   return s;
 }
-
-std::string Reason(int e) { return std::strerror(e); }
 
 // Closes `fd` without disturbing errno.
 void CloseQuietly(int fd) {
@@ -66,15 +65,14 @@ std::FILE* StreamOf(int fd, std::string& reason) {
 
 }  // namespace
 
-std::string GetProgramDir(const char* argv0) {
+std::string FindProgramDir(const char* self_link, const char* argv0) {
   char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) return DirOf(std::string(exe, static_cast<std::size_t>(n)));
+  const ssize_t n = readlink(self_link, exe, sizeof exe - 1);
+  if (n > 0 && exe[0] == '/') return DirOf(std::string(exe, static_cast<std::size_t>(n)));
   if (argv0 == nullptr || *argv0 == '\0') return std::string();
-  if (std::strchr(argv0, '/') != nullptr) {
-    const std::string real = RealPath(argv0);
-    return DirOf(real.empty() ? std::string(argv0) : real);
-  }
+  // A name that does not resolve tells nothing: its folder, taken as it is,
+  // could be one relative to wherever the program was started.
+  if (std::strchr(argv0, '/') != nullptr) return DirOf(RealPath(argv0));
   // Started through PATH: find the entry that holds it.
   const char* path = std::getenv("PATH");
   if (path == nullptr) return std::string();
@@ -87,10 +85,7 @@ std::string GetProgramDir(const char* argv0) {
     std::string candidate(end > start ? std::string_view(dirs).substr(start, end - start) : ".");
     candidate += '/';
     candidate += argv0;
-    if (access(candidate.c_str(), X_OK) == 0) {
-      const std::string real = RealPath(candidate);
-      return DirOf(real.empty() ? candidate : real);
-    }
+    if (access(candidate.c_str(), X_OK) == 0) return DirOf(RealPath(candidate));
     start = end + 1;
   }
   return std::string();
@@ -108,11 +103,10 @@ std::optional<std::string> GetEnv(const char* name) {
 }
 
 int WriteMessage(std::FILE* err, std::string_view text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), err) != text.size() || std::fflush(err) != 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
+  return WriteBytes(err, text.data(), text.size());
 }
+
+std::string GetProgramDir(const char* argv0) { return FindProgramDir("/proc/self/exe", argv0); }
 
 date GetToday() {
   const std::time_t now = std::time(nullptr);
@@ -127,14 +121,7 @@ date GetToday() {
 
 bool OutputIsUtf8() { return IsUtf8Locale(); }
 
-bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
-
-int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
-  errno = 0;
-  if ((n != 0 && std::fwrite(buf, 1, n, out) != n) || std::fflush(out) != 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
-}
+int WriteOutput(std::FILE* out, const char* buf, std::size_t n) { return WriteBytes(out, buf, n); }
 
 std::FILE* OpenDataFile(const std::string& path, std::string& reason) {
   struct stat st;
@@ -157,7 +144,11 @@ std::FILE* OpenDataFile(const std::string& path, std::string& reason) {
 }
 
 std::FILE* OpenInputFile(const std::string& path, std::string& reason) {
-  if (path == "-") return stdin;
+  if (path == "-") {
+    if (!WasClosedAtStart(0)) return stdin;
+    reason = Reason(EBADF);
+    return nullptr;
+  }
   struct stat st;
   const int fd = OpenNoWait(path, st);
   if (fd < 0) {
@@ -189,6 +180,7 @@ void GuardStandardStreams() {
   // /dev/null: read-only for output, so that writes there still fail.
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    NoteClosedAtStart(fd);
     const int flags = fd == 2 ? O_WRONLY : O_RDONLY;
     const int got = open("/dev/null", flags | O_NOCTTY);
     if (got >= 0 && got != fd) {
@@ -199,29 +191,111 @@ void GuardStandardStreams() {
 }
 
 // ---------------------------------------------------------------------------
+// Streams and descriptors, for the portable half.
+
+std::FILE* StreamOnCopy(int fd, const char* mode) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return nullptr;
+  std::FILE* f = fdopen(copy, mode);
+  if (f == nullptr) CloseQuietly(copy);
+  return f;
+}
+
+int DescriptorOf(std::FILE* f) { return fileno(f); }
+
+bool IsTerminal(std::FILE* f) { return isatty(fileno(f)) != 0; }
+
+void WriteBinary(std::FILE*) {}
+
+FILE_ID FileIdOf(std::FILE* f) {
+  FILE_ID id;
+  struct stat st;
+  if (f != nullptr && fstat(fileno(f), &st) == 0) {
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    id.known = true;
+  }
+  return id;
+}
+
+// ---------------------------------------------------------------------------
 // Replacing a file.
 
 namespace {
 
-// What a signal handler needs to remove the temporary file: only this, in
-// memory that is never freed while a handler may run.
-volatile sig_atomic_t PendingDirFd = -1;
-char PendingName[64];
+// Every temporary file of this process not yet in place, for the signal
+// handler and for exit(): plain values in memory that is never freed. A slot
+// is filled, then marked used; marked unused, then reused; each change with
+// the signals below blocked.
+struct PENDING {
+  volatile sig_atomic_t used;
+  int dir_fd;   // the folder it lies in, held open
+  pid_t owner;  // the process that created it; a forked child is not it
+  char name[32];
+};
+PENDING Pending[8];
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a process by default and that a user or the system
+// sends to stop a build.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT};
 
-extern "C" void RemovePendingAndDie(int sig) {
-  if (PendingDirFd >= 0) unlinkat(PendingDirFd, PendingName, 0);
+// Removes every temporary file that this process created. Async-signal-safe.
+void RemoveOwnPending() {
+  const pid_t self = getpid();
+  for (PENDING& p : Pending) {
+    if (p.used == 0) continue;
+    if (p.owner == self) unlinkat(p.dir_fd, p.name, 0);
+    p.used = 0;
+  }
+}
+
+extern "C" void RemovePendingAtExit() { RemoveOwnPending(); }
+
+// Removes the temporary files, then ends the process by `sig` itself: with
+// its default disposition back, the signal raised here is delivered as soon
+// as the handler returns and unblocks it.
+extern "C" void RemovePendingAndEnd(int sig) {
+  const int e = errno;
+  RemoveOwnPending();
   signal(sig, SIG_DFL);
   raise(sig);
+  errno = e;
 }
 
-void BlockCleanupSignals(sigset_t& old) {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kCleanupSignals) sigaddset(&set, s);
-  sigprocmask(SIG_BLOCK, &set, &old);
+void InstallCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RemovePendingAtExit);
+  for (const int s : kEndingSignals) {
+    struct sigaction prev {};
+    // A signal the caller chose to ignore stays ignored.
+    if (sigaction(s, nullptr, &prev) != 0 || prev.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = RemovePendingAndEnd;
+    sigemptyset(&sa.sa_mask);
+    for (const int t : kEndingSignals) sigaddset(&sa.sa_mask, t);
+    sigaction(s, &sa, nullptr);
+  }
 }
+
+// Holds the ending signals back while the registry changes.
+class SIGNALS_BLOCKED {
+ public:
+  SIGNALS_BLOCKED() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kEndingSignals) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &Old);
+  }
+  ~SIGNALS_BLOCKED() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
+  SIGNALS_BLOCKED(const SIGNALS_BLOCKED&) = delete;
+  SIGNALS_BLOCKED& operator=(const SIGNALS_BLOCKED&) = delete;
+
+ private:
+  sigset_t Old;
+};
 
 // Splits `path` into its folder and its last component.
 bool SplitPath(const std::string& path, std::string& dir, std::string& base) {
@@ -233,28 +307,42 @@ bool SplitPath(const std::string& path, std::string& dir, std::string& base) {
 
 }  // namespace
 
-REPLACEMENT::REPLACEMENT() : DirFd(-1), Fd(-1), Exists(false), Mode(0), Uid(0), Gid(0) {}
+struct REPLACEMENT::STATE {
+  int DirFd = -1;        // the target's folder, held open
+  std::string Base;      // the target's name in DirFd
+  std::string TmpName;   // the temporary file's name in DirFd
+  int Slot = -1;         // its entry in Pending
+  bool Exists = false;   // the target exists: its mode and owner are kept
+  mode_t Mode = 0;       // its permission bits
+  uid_t Uid = 0;
+  gid_t Gid = 0;
+};
+
+REPLACEMENT::REPLACEMENT() : State(std::make_unique<STATE>()), Fd(-1), Scratch(nullptr) {}
 
 REPLACEMENT::~REPLACEMENT() { Abandon(); }
 
-void REPLACEMENT::Abandon() {
+void REPLACEMENT::Remove() {
+  STATE& s = *State;
+  if (s.Slot >= 0) {
+    SIGNALS_BLOCKED blocked;
+    PENDING& p = Pending[s.Slot];
+    if (p.used != 0 && p.owner == getpid()) unlinkat(s.DirFd, s.TmpName.c_str(), 0);
+    p.used = 0;
+    s.Slot = -1;
+  }
   if (Fd >= 0) {
-    sigset_t old;
-    BlockCleanupSignals(old);
-    unlinkat(DirFd, TmpName.c_str(), 0);
-    PendingDirFd = -1;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
     close(Fd);
     Fd = -1;
   }
-  if (DirFd >= 0) {
-    close(DirFd);
-    DirFd = -1;
+  if (s.DirFd >= 0) {
+    close(s.DirFd);
+    s.DirFd = -1;
   }
 }
 
-bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
-  Abandon();
+bool REPLACEMENT::Look(const std::string& target, std::string& reason) {
+  STATE& s = *State;
   // Follow symbolic links to the file they name, one hop at a time, each from
   // a folder held open, so no name can be swapped between look and use.
   std::string path = target;
@@ -268,14 +356,14 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
       reason = "not a file name";
       return false;
     }
-    if (DirFd >= 0) close(DirFd);
-    DirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DirFd < 0) {
+    if (s.DirFd >= 0) close(s.DirFd);
+    s.DirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s.DirFd < 0) {
       reason = Reason(errno);
       return false;
     }
     struct stat st;
-    if (fstatat(DirFd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(s.DirFd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) {
         reason = Reason(errno);
         return false;
@@ -284,9 +372,9 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
         reason = "a symbolic link to a file that does not exist (" + path + ")";
         return false;
       }
-      Exists = false;
-      Base = base;
-      break;
+      s.Exists = false;
+      s.Base = base;
+      return true;
     }
     if (S_ISLNK(st.st_mode)) {
       // Only a link of the caller's own, or of the system's, is followed: a
@@ -296,7 +384,7 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
         return false;
       }
       char to[PATH_MAX];
-      const ssize_t n = readlinkat(DirFd, base.c_str(), to, sizeof to - 1);
+      const ssize_t n = readlinkat(s.DirFd, base.c_str(), to, sizeof to - 1);
       if (n <= 0) {
         reason = Reason(n < 0 ? errno : ENOENT);
         return false;
@@ -309,82 +397,66 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
       reason = S_ISDIR(st.st_mode) ? Reason(EISDIR) : "exists and is not a regular file";
       return false;
     }
-    Exists = true;
-    Mode = st.st_mode & 07777;
-    Uid = st.st_uid;
-    Gid = st.st_gid;
-    Base = base;
-    break;
+    s.Exists = true;
+    s.Mode = st.st_mode & 07777;
+    s.Uid = st.st_uid;
+    s.Gid = st.st_gid;
+    s.Base = base;
+    Existing.volume = static_cast<std::uint64_t>(st.st_dev);
+    Existing.index = static_cast<std::uint64_t>(st.st_ino);
+    Existing.known = true;
+    return true;
   }
-
-  // A short private name, so a target name near the system's limit still
-  // leaves room for it.
-  std::random_device rd;
-  std::uniform_int_distribution<int> pick(0, 35);
-  const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string name = ".caldat-";
-    for (int i = 0; i < 10; ++i) name += digits[pick(rd)];
-    sigset_t old;
-    BlockCleanupSignals(old);
-    Fd = openat(DirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const int e = errno;
-    if (Fd >= 0) {
-      TmpName = name;
-      std::memcpy(PendingName, name.c_str(), name.size() + 1);
-      PendingDirFd = DirFd;
-      for (const int s : kCleanupSignals) {
-        struct sigaction sa {};
-        sa.sa_handler = RemovePendingAndDie;
-        sigemptyset(&sa.sa_mask);
-        struct sigaction prev {};
-        sigaction(s, nullptr, &prev);
-        // A signal the caller chose to ignore stays ignored.
-        if (prev.sa_handler != SIG_IGN) sigaction(s, &sa, nullptr);
-      }
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    if (Fd >= 0) {
-      // Past a file-size limit a write fails with EFBIG, reported and cleaned
-      // up like any other failed write, instead of killing the process.
-      signal(SIGXFSZ, SIG_IGN);
-      return true;
-    }
-    if (e != EEXIST) {
-      reason = Reason(e);
-      return false;
-    }
-  }
-  reason = Reason(EEXIST);
-  return false;
 }
 
-std::FILE* REPLACEMENT::Stream(std::string& reason) {
-  const int copy = Fd >= 0 ? fcntl(Fd, F_DUPFD_CLOEXEC, 3) : -1;
-  if (copy < 0) {
-    reason = Reason(Fd >= 0 ? errno : EBADF);
-    return nullptr;
+int REPLACEMENT::CreateBeside(const std::string& name, std::string& reason) {
+  STATE& s = *State;
+  InstallCleanup();
+  int e = 0;
+  {
+    SIGNALS_BLOCKED blocked;
+    int slot = 0;
+    while (slot < static_cast<int>(std::size(Pending)) && Pending[slot].used != 0) ++slot;
+    if (slot == static_cast<int>(std::size(Pending)) || name.size() >= sizeof Pending[0].name) {
+      reason = "too many files being replaced at once";
+      return -1;
+    }
+    Fd = openat(s.DirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    e = errno;
+    if (Fd >= 0) {
+      PENDING& p = Pending[slot];
+      std::memcpy(p.name, name.c_str(), name.size() + 1);
+      p.dir_fd = s.DirFd;
+      p.owner = getpid();
+      p.used = 1;
+      s.Slot = slot;
+    }
   }
-  std::FILE* f = fdopen(copy, "w+b");
-  if (f == nullptr) {
-    reason = Reason(errno);
-    CloseQuietly(copy);
+  if (Fd >= 0) {
+    s.TmpName = name;
+    // Past a file-size limit a write fails with EFBIG, reported and cleaned
+    // up like any other failed write, instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
+    return 1;
   }
-  return f;
+  if (e == EEXIST) return 0;
+  reason = Reason(e);
+  return -1;
 }
 
-bool REPLACEMENT::Commit(std::string& reason) {
-  if (Fd < 0) {
-    reason = Reason(EBADF);
-    return false;
-  }
-  // The new file takes the old one's owner and mode; a new target gets what
-  // any new file of the caller's gets. Everything goes through the
-  // descriptor: the name may have been changed by someone else since.
+bool REPLACEMENT::Install(std::string& reason) {
+  STATE& s = *State;
+  // The new file takes the old one's mode, but a set-user-ID or set-group-ID
+  // bit only onto a file of the caller's own: root rebuilding another user's
+  // file must not hand that user a program that runs as root, nor anyone a
+  // program that runs as that user. A new target gets what any new file of
+  // the caller's gets. Everything goes through the descriptor: the name may
+  // have been changed by someone else since.
+  const uid_t me = geteuid();
   mode_t mode;
-  if (Exists) {
-    if (fchown(Fd, Uid, Gid) != 0) (void)fchown(Fd, static_cast<uid_t>(-1), Gid);
-    mode = Mode;
+  if (s.Exists) {
+    mode = s.Mode;
+    if (s.Uid != me) mode &= ~static_cast<mode_t>(06000);
   } else {
     const mode_t mask = umask(0);
     umask(mask);
@@ -397,16 +469,21 @@ bool REPLACEMENT::Commit(std::string& reason) {
   // Something put in the target's place since Begin that is not a regular
   // file is not replaced either.
   struct stat st;
-  if (fstatat(DirFd, Base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+  if (fstatat(s.DirFd, s.Base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
     reason = "exists and is not a regular file";
     return false;
   }
-  sigset_t old;
-  BlockCleanupSignals(old);
-  const bool renamed = renameat(DirFd, TmpName.c_str(), DirFd, Base.c_str()) == 0;
-  const int e = errno;
-  if (renamed) PendingDirFd = -1;
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  bool renamed;
+  int e;
+  {
+    SIGNALS_BLOCKED blocked;
+    renamed = renameat(s.DirFd, s.TmpName.c_str(), s.DirFd, s.Base.c_str()) == 0;
+    e = errno;
+    if (renamed) {
+      Pending[s.Slot].used = 0;
+      s.Slot = -1;
+    }
+  }
   if (!renamed) {
     reason = Reason(e);
     return false;
@@ -416,24 +493,34 @@ bool REPLACEMENT::Commit(std::string& reason) {
   // else under the temporary name; the rename then moved only that.
   struct stat ours, there;
   const bool same = fstat(Fd, &ours) == 0 &&
-                    fstatat(DirFd, Base.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    fstatat(s.DirFd, s.Base.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                     ours.st_dev == there.st_dev && ours.st_ino == there.st_ino;
-  close(Fd);
-  Fd = -1;
   if (!same) {
-    close(DirFd);
-    DirFd = -1;
+    Remove();
     reason = "the temporary file was replaced by someone else during the build";
     return false;
   }
+  // Only now that it stands in the target's place is the file given to the
+  // old one's owner and group, so no one else ever holds the temporary file.
+  // A change of owner or group clears the set-ID bits; what is kept of them
+  // is set again.
+  bool given = true;
+  if (s.Exists && (s.Uid != me || s.Gid != getegid())) {
+    // Where the owner cannot be given, the group may still be; where neither
+    // can, the file stays the caller's, as a copy would.
+    if (fchown(Fd, s.Uid, s.Gid) != 0 && fchown(Fd, static_cast<uid_t>(-1), s.Gid) != 0) {
+      errno = 0;
+    }
+    given = ((mode & 06000) == 0 || fchmod(Fd, mode) == 0) && fsync(Fd) == 0;
+  }
+  const int ge = errno;
   // The rename itself must reach the disk, or a crash may bring back the old
   // file, or none.
-  const bool synced = fsync(DirFd) == 0 || errno == EINVAL;
+  const bool synced = fsync(s.DirFd) == 0 || errno == EINVAL;
   const int se = errno;
-  close(DirFd);
-  DirFd = -1;
-  if (!synced) {
-    reason = Reason(se);
+  Remove();
+  if (!given || !synced) {
+    reason = Reason(!given ? ge : se);
     return false;
   }
   return true;

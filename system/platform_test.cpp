@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "system/platform_shared.h"
 #include "testing/test_util.h"
 
 TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
@@ -58,10 +62,20 @@ std::string Entries(const std::string& dir) {
   return names;
 }
 
+// Begins replacing `target` and writes `content` to the temporary file.
+bool BeginWriting(REPLACEMENT& r, const std::string& target, const std::string& content,
+                  std::string& why) {
+  if (!r.Begin(target, why)) return false;
+  std::FILE* f = r.Stream(why);
+  if (f == nullptr) return false;
+  const bool put = std::fputs(content.c_str(), f) >= 0;
+  return std::fclose(f) == 0 && put;
+}
+
 }  // namespace
 
 // Until Commit, the target is untouched and the temporary file goes with the
-// object, or with the process when a signal ends it.
+// object.
 TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   SCRATCH_DIR tmp;
   const std::string target = tmp.Path("t.dat");
@@ -69,39 +83,16 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   {
     REPLACEMENT r;
     std::string why;
-    ASSERT_TRUE(r.Begin(target, why)) << why;
-    std::FILE* f = r.Stream(why);
-    ASSERT_NE(f, nullptr) << why;
-    std::fputs("new", f);
-    std::fclose(f);
+    ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
     EXPECT_NE(Entries(tmp.Dir()).find(".caldat-"), std::string::npos);
   }
   EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
   EXPECT_EQ(ReadFileBytes(target), "old");
 
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      REPLACEMENT r;
-      std::string why;
-      if (!r.Begin(target, why)) _exit(3);
-      raise(sig);
-      _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
-    EXPECT_EQ(Entries(tmp.Dir()), "t.dat ") << sig;
-  }
   // Committed, the content is in place and nothing else is.
   REPLACEMENT r;
   std::string why;
-  ASSERT_TRUE(r.Begin(target, why)) << why;
-  std::FILE* f = r.Stream(why);
-  ASSERT_NE(f, nullptr);
-  std::fputs("new", f);
-  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
   ASSERT_TRUE(r.Commit(why)) << why;
   EXPECT_EQ(ReadFileBytes(target), "new");
   EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
@@ -168,4 +159,171 @@ TEST(ReplacementTest, SwappedTemporaryNameWritesNothingElsewhere) {
   EXPECT_FALSE(r.Commit(why));
   EXPECT_EQ(why, "the temporary file was replaced by someone else during the build");
   EXPECT_EQ(ReadFileBytes(tmp.Path("precious")), "keep");
+}
+
+namespace {
+
+// Sets an environment variable for one scope, and puts back what was there.
+class ENV_VAR {
+ public:
+  ENV_VAR(const char* name, const char* value) : Name(name) {
+    if (const char* old = std::getenv(name)) Old = old;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ENV_VAR() {
+    if (Old)
+      setenv(Name, Old->c_str(), 1);
+    else
+      unsetenv(Name);
+  }
+  ENV_VAR(const ENV_VAR&) = delete;
+  ENV_VAR& operator=(const ENV_VAR&) = delete;
+
+ private:
+  const char* Name;
+  std::optional<std::string> Old;
+};
+
+// A child that begins a replacement of `target` with some content written,
+// then does `act`; returns its raw wait status.
+template <typename ACT>
+int ChildWithTemporary(const std::string& target, ACT act) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    REPLACEMENT r;
+    std::string why;
+    if (!BeginWriting(r, target, "new", why)) _exit(3);
+    act();
+    _exit(4);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+}  // namespace
+
+// Every signal that ends a build removes the temporary file, and the process
+// still ends by that signal; so does exit() without the object's destructor.
+TEST(ReplacementTest, EndingSignalsRemoveTheTemporaryFile) {
+  SCRATCH_DIR tmp;
+  const std::string target = tmp.Path("t.dat");
+  WriteFileBytes(target, "old");
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                        SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT}) {
+    const int status = ChildWithTemporary(target, [sig] { kill(getpid(), sig); });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << " " << status;
+    EXPECT_EQ(Entries(tmp.Dir()), "t.dat ") << strsignal(sig);
+  }
+  int status = ChildWithTemporary(target, [] { std::abort(); });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  status = ChildWithTemporary(target, [] { std::exit(5); });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status;
+  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+// Only the process that made a temporary file removes it: a child that a
+// fork made, ended by a signal or by exit(), leaves its parent's alone.
+TEST(ReplacementTest, ForkedChildLeavesTheParentsTemporaryFile) {
+  SCRATCH_DIR tmp;
+  const std::string target = tmp.Path("t.dat");
+  REPLACEMENT r;
+  std::string why;
+  ASSERT_TRUE(r.Begin(target, why)) << why;
+  const std::string with_temporary = Entries(tmp.Dir());
+  ASSERT_NE(with_temporary.find(".caldat-"), std::string::npos);
+  for (const bool by_signal : {true, false}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (by_signal) kill(getpid(), SIGTERM);
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(by_signal, WIFSIGNALED(status)) << status;
+    EXPECT_EQ(Entries(tmp.Dir()), with_temporary) << by_signal;
+  }
+  r.Abandon();
+  EXPECT_EQ(Entries(tmp.Dir()), "");
+}
+
+// Root rebuilding a file keeps its owner, group and mode, but carries a
+// set-user-ID or set-group-ID bit only onto a file of root's own; until the
+// rename the temporary file is root's alone.
+TEST(ReplacementTest, RootKeepsOwnersButNoForeignSetIdBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own files of other users";
+  struct CASE {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    mode_t kept;
+  };
+  for (const CASE& c : {CASE{65534, 65534, 06777, 0777}, CASE{65534, 0, 04755, 0755},
+                        CASE{65534, 65534, 0640, 0640}, CASE{0, 65534, 02755, 02755},
+                        CASE{0, 0, 06711, 06711}}) {
+    SCRATCH_DIR tmp;
+    const std::string target = tmp.Path("t.dat");
+    WriteFileBytes(target, "old");
+    ASSERT_EQ(chown(target.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    REPLACEMENT r;
+    std::string why;
+    ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Dir())) {
+      struct stat st;
+      ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+      if (e.path().filename().string().rfind(".caldat-", 0) != 0) continue;
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    ASSERT_TRUE(r.Commit(why)) << why;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.uid) << std::oct << c.mode;
+    EXPECT_EQ(st.st_gid, c.gid) << std::oct << c.mode;
+    EXPECT_EQ(st.st_mode & 07777, c.kept) << std::oct << c.mode;
+    EXPECT_EQ(ReadFileBytes(target), "new");
+  }
+}
+
+// Without /proc the folder comes from argv[0]: a path that resolves, or the
+// PATH entry that holds the program; else it cannot be told, and is never
+// the current folder.
+TEST(PlatformTest, ProgramDirWithoutProc) {
+  SCRATCH_DIR tmp;
+  const std::string real = std::filesystem::canonical(tmp.Dir()).string() + "/";
+  std::filesystem::create_directory(tmp.Path("bin"));
+  WriteFileBytes(tmp.Path("bin/meridax"), "");
+  chmod(tmp.Path("bin/meridax").c_str(), 0755);
+  WriteFileBytes(tmp.Path("meridax"), "");
+  chmod(tmp.Path("meridax").c_str(), 0755);
+  const std::string none = tmp.Path("no/such/link");
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Dir());
+  struct CASE {
+    const char* argv0;
+    const char* path;  // PATH, null for none
+    std::string dir;
+  };
+  const std::string bin_path = tmp.Path("bin");
+  for (const CASE& c : {
+           CASE{nullptr, "/usr/bin", ""},
+           CASE{"", "/usr/bin", ""},
+           CASE{"meridax", bin_path.c_str(), real + "bin/"},
+           CASE{"meridax", "/nonexistent", ""},
+           CASE{"meridax", nullptr, ""},
+           CASE{"bin/meridax", "/nonexistent", real + "bin/"},
+           CASE{"./meridax", "/nonexistent", real},
+           CASE{"./gone/meridax", "/nonexistent", ""},
+       }) {
+    ENV_VAR path("PATH", c.path);
+    EXPECT_EQ(FindProgramDir(none.c_str(), c.argv0), c.dir)
+        << (c.argv0 ? c.argv0 : "(null)") << " PATH=" << (c.path ? c.path : "(unset)");
+  }
+  std::filesystem::current_path(here);
 }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
 #include "system/platform.h"
+#include "system/platform_shared.h"
 
 namespace {
 
@@ -164,7 +164,6 @@ int ErrnoOf(DWORD e) {
   }
 }
 
-std::string Reason(int e) { return std::strerror(e); }
 std::string LastReason() { return Reason(ErrnoOf(GetLastError())); }
 
 // Opens `path` to look at it; the handle is not meant for reading.
@@ -337,12 +336,6 @@ date GetToday() {
 
 bool OutputIsUtf8() { return false; }
 
-bool StdoutIsTerminal() {
-  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode;
-  return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode);
-}
-
 int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
   DWORD mode;
@@ -368,10 +361,7 @@ int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
   }
   // Redirected: the stored bytes, in text mode, so that each newline ends
   // its line as Windows programs expect.
-  errno = 0;
-  if ((n != 0 && std::fwrite(buf, 1, n, out) != n) || std::fflush(out) != 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
+  return WriteBytes(out, buf, n);
 }
 
 std::FILE* OpenDataFile(const std::string& path, std::string& reason) {
@@ -392,6 +382,49 @@ void GuardStandardStreams() {
 }
 
 // ---------------------------------------------------------------------------
+// Streams and descriptors, for the portable half.
+
+std::FILE* StreamOnCopy(int fd, const char* mode) {
+  const int copy = _dup(fd);
+  if (copy < 0) return nullptr;
+  std::FILE* f = _fdopen(copy, mode);
+  if (f == nullptr) _close(copy);
+  return f;
+}
+
+int DescriptorOf(std::FILE* f) { return _fileno(f); }
+
+// A console, not merely a character device: _isatty is true for NUL too.
+bool IsTerminal(std::FILE* f) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  DWORD mode;
+  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+void WriteBinary(std::FILE* f) { _setmode(_fileno(f), _O_BINARY); }
+
+namespace {
+
+// The volume serial number and file index of the file open as `h`.
+FILE_ID FileIdOfHandle(HANDLE h) {
+  FILE_ID id;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info)) {
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.known = true;
+  }
+  return id;
+}
+
+}  // namespace
+
+FILE_ID FileIdOf(std::FILE* f) {
+  return f != nullptr ? FileIdOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))))
+                      : FILE_ID{};
+}
+
+// ---------------------------------------------------------------------------
 // Replacing a file.
 
 namespace {
@@ -407,29 +440,37 @@ BOOL WINAPI RemovePending(DWORD) {
 
 }  // namespace
 
-REPLACEMENT::REPLACEMENT() : DirFd(-1), Fd(-1), Exists(false), Mode(0), Uid(0), Gid(0) {}
+struct REPLACEMENT::STATE {
+  std::wstring Target;    // the full path of the file replaced (a link resolved)
+  std::wstring Dir;       // its folder, with the separator
+  std::wstring Tmp;       // the temporary file's full path
+  bool Exists = false;    // the target exists: its attributes are kept
+  DWORD Attributes = 0;   // its attributes
+};
+
+REPLACEMENT::REPLACEMENT() : State(std::make_unique<STATE>()), Fd(-1), Scratch(nullptr) {}
 
 REPLACEMENT::~REPLACEMENT() { Abandon(); }
 
-void REPLACEMENT::Abandon() {
+void REPLACEMENT::Remove() {
   if (Fd >= 0) {
     _close(Fd);
     Fd = -1;
-    DeleteFileW(WidenPath(TmpName).c_str());
+    DeleteFileW(State->Tmp.c_str());
     InterlockedExchange(&PendingSet, 0);
   }
 }
 
-bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
-  Abandon();
+bool REPLACEMENT::Look(const std::string& target, std::string& reason) {
+  STATE& s = *State;
   std::wstring path = WidenPath(target);
   if (path.empty()) {
     reason = "not a file name";
     return false;
   }
   const DWORD attrs = GetFileAttributesW(path.c_str());
-  Exists = attrs != INVALID_FILE_ATTRIBUTES;
-  if (!Exists) {
+  s.Exists = attrs != INVALID_FILE_ATTRIBUTES;
+  if (!s.Exists) {
     const DWORD e = GetLastError();
     if (e != ERROR_FILE_NOT_FOUND) {
       reason = Reason(ErrnoOf(e));
@@ -448,15 +489,15 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
       return false;
     }
     const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    Existing = FileIdOfHandle(h);
     // A link is followed: the file it names is replaced, the link kept.
     if (disk && (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       std::wstring real(32768, L'\0');
       const DWORD n = GetFinalPathNameByHandleW(h, real.data(), static_cast<DWORD>(real.size()),
                                                 FILE_NAME_NORMALIZED);
       if (n > 0 && n < real.size()) {
+        // Kept in the \\?\ form that it comes in, as every path here is.
         real.resize(n);
-        if (real.rfind(L"\\\\?\\", 0) == 0 && real.rfind(L"\\\\?\\UNC\\", 0) != 0)
-          real = real.substr(4);
         path = real;
       }
     }
@@ -467,88 +508,66 @@ bool REPLACEMENT::Begin(const std::string& target, std::string& reason) {
       reason = "exists and is not a regular file";
       return false;
     }
-    Mode = real_attrs;
+    s.Attributes = real_attrs;
   }
-  Base = Narrow(path);
+  s.Target = path;
   const std::size_t sep = path.find_last_of(L"\\/");
-  const std::wstring dir = sep == std::wstring::npos ? L"" : path.substr(0, sep + 1);
-
-  std::random_device rd;
-  std::uniform_int_distribution<int> pick(0, 35);
-  const wchar_t* const digits = L"0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int tries = 0; tries < 100; ++tries) {
-    std::wstring tmp = dir + L".caldat-";
-    for (int i = 0; i < 10; ++i) tmp += digits[pick(rd)];
-    // Shared for deletion, so that the console handler can remove it while
-    // it is still open.
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      reason = LastReason();
-      return false;
-    }
-    Fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
-    if (Fd < 0) {
-      reason = Reason(errno);
-      CloseHandle(h);
-      DeleteFileW(tmp.c_str());
-      return false;
-    }
-    TmpName = Narrow(tmp);
-    if (tmp.size() < sizeof PendingPath / sizeof PendingPath[0]) {
-      std::wmemcpy(PendingPath, tmp.c_str(), tmp.size() + 1);
-      InterlockedExchange(&PendingSet, 1);
-      SetConsoleCtrlHandler(RemovePending, TRUE);
-    }
-    return true;
-  }
-  reason = Reason(EEXIST);
-  return false;
+  s.Dir = sep == std::wstring::npos ? L"" : path.substr(0, sep + 1);
+  return true;
 }
 
-std::FILE* REPLACEMENT::Stream(std::string& reason) {
-  const int copy = Fd >= 0 ? _dup(Fd) : -1;
-  if (copy < 0) {
-    reason = Reason(Fd >= 0 ? errno : EBADF);
-    return nullptr;
+int REPLACEMENT::CreateBeside(const std::string& name, std::string& reason) {
+  STATE& s = *State;
+  const std::wstring tmp = s.Dir + std::wstring(name.begin(), name.end());
+  // Shared for deletion, so that the console handler can remove it while it
+  // is still open.
+  HANDLE h = CreateFileW(tmp.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_EXISTS) return 0;
+    reason = LastReason();
+    return -1;
   }
-  std::FILE* f = _fdopen(copy, "w+b");
-  if (f == nullptr) {
-    reason = Reason(errno);
-    _close(copy);
-  }
-  return f;
-}
-
-bool REPLACEMENT::Commit(std::string& reason) {
+  Fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
   if (Fd < 0) {
-    reason = Reason(EBADF);
-    return false;
+    reason = Reason(errno);
+    CloseHandle(h);
+    DeleteFileW(tmp.c_str());
+    return -1;
   }
+  s.Tmp = tmp;
+  if (tmp.size() < sizeof PendingPath / sizeof PendingPath[0]) {
+    std::wmemcpy(PendingPath, tmp.c_str(), tmp.size() + 1);
+    InterlockedExchange(&PendingSet, 1);
+    SetConsoleCtrlHandler(RemovePending, TRUE);
+  }
+  return 1;
+}
+
+bool REPLACEMENT::Install(std::string& reason) {
+  STATE& s = *State;
   if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(Fd)))) {
     reason = LastReason();
     return false;
   }
   _close(Fd);
   Fd = -1;
-  const std::wstring tmp = WidenPath(TmpName);
-  const std::wstring target = WidenPath(Base);
   // A read-only target cannot be replaced; the new file takes the old one's
   // attributes once it stands in its place.
-  if (Exists && (Mode & FILE_ATTRIBUTE_READONLY) != 0)
-    SetFileAttributesW(target.c_str(), Mode & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  const bool moved =
-      MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (s.Exists && (s.Attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    SetFileAttributesW(s.Target.c_str(),
+                       s.Attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  const bool moved = MoveFileExW(s.Tmp.c_str(), s.Target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   const DWORD e = GetLastError();
   if (!moved) {
-    if (Exists) SetFileAttributesW(target.c_str(), Mode);
-    DeleteFileW(tmp.c_str());
+    if (s.Exists) SetFileAttributesW(s.Target.c_str(), s.Attributes);
+    DeleteFileW(s.Tmp.c_str());
     InterlockedExchange(&PendingSet, 0);
     reason = Reason(ErrnoOf(e));
     return false;
   }
   InterlockedExchange(&PendingSet, 0);
-  if (Exists) SetFileAttributesW(target.c_str(), Mode);
+  if (s.Exists) SetFileAttributesW(s.Target.c_str(), s.Attributes);
   return true;
 }
