@@ -152,7 +152,7 @@ bool CheckText(const SECTION& sect, std::int64_t first_text, const TXT_NDX& e,
   const std::size_t nul = t.find('\0');
   if (nul != t.size() - 1)
     r.notes.push_back(what + " holds a NUL before its end: the " +
-                      Count(static_cast<std::int64_t>(t.size() - 1 - nul), "byte", "bytes") +
+                      Count(static_cast<std::int64_t>(t.size() - 2 - nul), "byte", "bytes") +
                       " after it are never read");
   NoteControl(std::string_view(t).substr(0, nul), tabs, what, r);
   return true;
@@ -312,8 +312,8 @@ std::string CheckBanner(const SECTION& sect, CHECK_RESULT& r) {
       return "?";
     }
     if (static_cast<std::int64_t>(page_of.size()) + lines > CAL_MAX_NDX_ENTRIES) {
-      r.faults.push_back("the banner's pages count more than " +
-                         std::to_string(CAL_MAX_NDX_ENTRIES) + " lines, more than an index holds");
+      r.faults.push_back("the banner's pages count more lines than an index holds (" +
+                         std::to_string(CAL_MAX_NDX_ENTRIES) + ")");
       return "?";
     }
     page_of.insert(page_of.end(), static_cast<std::size_t>(lines), i);
