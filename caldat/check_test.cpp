@@ -42,8 +42,7 @@ class CheckCommandTest : public testing::Test {
   void SetUp() override {
     fs::create_directory(dir);
     WriteFileBytes(Path("src.toml"), kSource);
-    const SHELL_RESULT r =
-        RunProgram({kCaldat, "build", Path("src.toml"), "-o", Path("a.dat")});
+    const SHELL_RESULT r = RunProgram({kCaldat, "build", Path("src.toml"), "-o", Path("a.dat")});
     ASSERT_EQ(r.status, 0) << r.err;
     good = ReadFileBytes(Path("a.dat"));
   }
@@ -75,7 +74,8 @@ TEST_F(CheckCommandTest, NotesPassUnlessExact) {
                             "': note: the version field holds 1; caldat writes 0, and readers "
                             "ignore it\n"
                             "caldat: '" +
-                            Path("noted.dat") + "': note: the header gives the end of the file as " +
+                            Path("noted.dat") +
+                            "': note: the header gives the end of the file as " +
                             std::to_string(good.size()) + ", but the file is " +
                             std::to_string(b.size()) + " bytes long\n" + "caldat: '" +
                             Path("noted.dat") + "': note: 1 byte of the file lies in no section\n";
@@ -102,9 +102,8 @@ TEST_F(CheckCommandTest, FaultsFail) {
            CASE{"truncated", cut,
                 q + "section 3 (day texts) ends at byte " + std::to_string(good.size()) +
                     ", past the end of the file at byte " + std::to_string(cut.size()) + "\n" + q +
-                    "note: the header gives the end of the file as " +
-                    std::to_string(good.size()) + ", but the file is " +
-                    std::to_string(cut.size()) + " bytes long\n"},
+                    "note: the header gives the end of the file as " + std::to_string(good.size()) +
+                    ", but the file is " + std::to_string(cut.size()) + " bytes long\n"},
            CASE{"short", good.substr(0, 10),
                 q + "the file is 10 bytes long, shorter than its 296-byte header\n"},
        }) {
@@ -121,8 +120,8 @@ TEST_F(CheckCommandTest, FaultsFail) {
       << r.err;
   const SHELL_RESULT missing = Check(Path("missing.dat"));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err,
-            "caldat: cannot read data file '" + Path("missing.dat") + "': No such file or directory\n");
+  EXPECT_EQ(missing.err, "caldat: cannot read data file '" + Path("missing.dat") +
+                             "': No such file or directory\n");
 }
 
 // Sections of 48 KB in a sparse file of 2,000 MB: check reads the sections,
@@ -155,12 +154,11 @@ TEST(CheckControlBytesTest, NotesThatPrintNothingRaw) {
   ASSERT_TRUE(WriteSampleFile(esc, data));
   const SHELL_RESULT r = Check(esc);
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* note :
-       {"note: the notice holds the control byte 0x1B: \"\\x1B]0;owned\\x07\"",
-        "note: message 9 holds the control byte 0x1B",
-        "note: banner page 0 line 0 holds the control byte 0x1B",
-        "note: day slot 0 holds the control byte 0x0D: \"day\\rzero\"",
-        "note: day slot 1 holds the control byte 0x09"})
+  for (const char* note : {"note: the notice holds the control byte 0x1B: \"\\x1B]0;owned\\x07\"",
+                           "note: message 9 holds the control byte 0x1B",
+                           "note: banner page 0 line 0 holds the control byte 0x1B",
+                           "note: day slot 0 holds the control byte 0x0D: \"day\\rzero\"",
+                           "note: day slot 1 holds the control byte 0x09"})
     EXPECT_NE(r.err.find(note), std::string::npos) << note << "\n" << r.err;
   EXPECT_EQ(r.err.find("message 0 "), std::string::npos) << "a tab is fine in the help screen";
   EXPECT_EQ(Check(esc, true).status, 1);

@@ -33,8 +33,7 @@ int FileCount(const std::string& dir) {
 TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  SHELL_RESULT r =
-      RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")});
+  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
@@ -53,8 +52,8 @@ TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
 TEST(CaldatTest, DumpKeepsAbsentSections) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
-  ASSERT_EQ(
-      RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status, 0);
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status,
+            0);
   const SHELL_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
@@ -65,8 +64,8 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
 TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), "days = [\"zero\", \"one\", \"two\", \"three\"]\n");
-  ASSERT_EQ(
-      RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status, 0);
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status,
+            0);
   std::string bytes = ReadFileBytes(tmp.Path("a.dat"));
   const std::size_t days = 296;                 // the only section
   bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
@@ -85,8 +84,7 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("out.dat"), "previous content");
   WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
-  SHELL_RESULT r =
-      RunProgram({kCaldat, "build", tmp.Path("bad.toml"), "-o", tmp.Path("out.dat")});
+  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("bad.toml"), "-o", tmp.Path("out.dat")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
                        ":1:12: weekdays must hold exactly 7 names, not 1\n");

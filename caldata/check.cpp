@@ -189,8 +189,8 @@ struct TEXT_LAYOUT {
 // Each checker below looks at one section, adds what it finds to `r`, and
 // returns the section's line of the summary.
 
-std::string CheckNames(const SECTION& sect, int n, const std::string& what,
-                       const std::string& one, CHECK_RESULT& r) {
+std::string CheckNames(const SECTION& sect, int n, const std::string& what, const std::string& one,
+                       CHECK_RESULT& r) {
   if (sect.Size() < 2) {
     r.faults.push_back("the " + what + " section is " + Count(sect.Size(), "byte", "bytes") +
                        " long, too short for its count");
@@ -347,9 +347,10 @@ std::string CheckBanner(const SECTION& sect, CHECK_RESULT& r) {
       [](std::int64_t) { return true; }, r);
   const std::int64_t last_len = m > 0 ? EntryAt(ndx, m - 1).len : 0;
   if (!BannerFits(p, m, sect.Size() - first, last_len))
-    r.notes.push_back("the banner is larger than caldat writes: its text block or its last line "
-                      "begins past section offset " +
-                      std::to_string(CAL_MAX_BLOCK));
+    r.notes.push_back(
+        "the banner is larger than caldat writes: its text block or its last line "
+        "begins past section offset " +
+        std::to_string(CAL_MAX_BLOCK));
   return Count(p, "page", "pages") + ", " + Count(m, "line", "lines");
 }
 
@@ -366,7 +367,7 @@ std::string CheckDays(const SECTION& sect, CHECK_RESULT& r) {
   // caldat fills slots from 0 up, lays their texts out as TEXT_LAYOUT
   // demands, and leaves the entries after the last one zero.
   TEXT_LAYOUT layout(CAL_TXT::NDX_SIZE);
-  int unfilled = -1;  // the first unfilled slot, -2 once one after it was filled
+  int unfilled = -1;                   // the first unfilled slot, -2 once one after it was filled
   int offsets = 0, first_offset = -1;  // unfilled slots that give an offset
   for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
     const TXT_NDX e = EntryAt(ndx, i);
@@ -502,11 +503,11 @@ void CheckAll(const DATA_BYTES& in, CHECK_RESULT& r) {
                         " in no section");
   }
 
-  const auto line = [&](const char* label, int k, std::string (*check)(const SECTION&,
-                                                                        CHECK_RESULT&)) {
-    const std::string shown =
-        present[k] ? check(SECTION(in, hdr.SectionNdx[k]), r)
-                   : hdr.SectionNdx[k].offset != 0 ? std::string("?") : std::string("(absent)");
+  const auto line = [&](const char* label, int k,
+                        std::string (*check)(const SECTION&, CHECK_RESULT&)) {
+    const std::string shown = present[k] ? check(SECTION(in, hdr.SectionNdx[k]), r)
+                              : hdr.SectionNdx[k].offset != 0 ? std::string("?")
+                                                              : std::string("(absent)");
     r.summary += std::string(label) + shown + "\n";
   };
   r.summary += "notice:   \"" + ShowText(notice) + "\"\n";

@@ -229,8 +229,8 @@ TEST_F(ViewerTest, NotADataFile) {
   version[128] = '\x07';
   std::string source;
   while (source.size() < 400) source += "days = [\"One\", \"Two\"]  # a source, not a data file\n";
-  const std::string damaged = "meridax: not a MERIDAX data file, or a damaged one: '" +
-                              tmp.Path("MERIDAX.DAT") + "': ";
+  const std::string damaged =
+      "meridax: not a MERIDAX data file, or a damaged one: '" + tmp.Path("MERIDAX.DAT") + "': ";
   struct CASE {
     const char* name;
     std::string bytes;
