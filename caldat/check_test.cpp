@@ -1,4 +1,6 @@
-// caldat check run end to end on good and damaged files.
+// caldat check run end to end: a built file, one with a note, damaged ones,
+// a large sparse file, and texts with terminal escapes. The faults and notes
+// one by one are caldata/check_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,137 +23,170 @@ banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
 days = ["First: café", "Second \"quoted\"", "", "Fourth"]
 )toml";
 
-}  // namespace
+const std::string kSummary =
+    "notice:   \"Test notice (c) café\"\n"
+    "weekdays: Sun Mon Tue Wed Thu Fri Sat\n"
+    "months:   Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n"
+    "messages: 10\n"
+    "banner:   2 pages, 3 lines\n"
+    "days:     4 of 366 slots filled, longest 15 characters (slot 1)\n";
 
-TEST(CaldatTest, CheckSummarisesAGoodFile) {
-  SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), kSource);
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
-  const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("a.dat"));
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, tmp.Path("a.dat") +
-                       "\nnotice:   \"Test notice (c) café\"\n"
-                       "weekdays: Sun Mon Tue Wed Thu Fri Sat\n"
-                       "months:   Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n"
-                       "messages: 10\n"
-                       "banner:   2 pages, 3 lines\n"
-                       "days:     4 of 366 slots filled, longest 15 characters (slot 1)\n"
-                       "no faults found\n");
+SHELL_RESULT Check(const std::string& path, bool exact = false) {
+  if (exact) return RunProgram({kCaldat, "check", "--exact", path});
+  return RunProgram({kCaldat, "check", path});
 }
 
-TEST(CaldatTest, CheckNamesEveryFault) {
+// A scratch folder whose name holds a space, with kSource built in it.
+class CheckCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir);
+    WriteFileBytes(Path("src.toml"), kSource);
+    const SHELL_RESULT r = RunProgram({kCaldat, "build", Path("src.toml"), "-o", Path("a.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    good = ReadFileBytes(Path("a.dat"));
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
   SCRATCH_DIR tmp;
-  WriteFileBytes(tmp.Path("src.toml"), kSource);
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
-  const std::string good = ReadFileBytes(tmp.Path("a.dat"));
-  // Section offsets in this file: names at 296 (30 bytes) and 326; find the rest.
-  // The offsets here all fit in their low 16 bits.
-  const auto le16 = [&good](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(good[at]) |
-                                    static_cast<unsigned char>(good[at + 1]) << 8);
-  };
-  const std::size_t msgs = le16(132 + 16);
-  const std::size_t days = le16(132 + 24);
-  const std::size_t banner = le16(132 + 32);
-  struct CASE {
-    std::string name;
-    std::string bytes;
-    std::string fault;
-  };
-  std::vector<CASE> cases;
-  cases.push_back({"short", good.substr(0, 200), "shorter than its 296-byte header"});
-  cases.push_back({"truncated", good.substr(0, good.size() - 1), "gives the end of the file as"});
-  std::string b = good;
-  b.replace(132 + 8 * 7, 8, "\x10\0\0\0\x01\0\0\0"s);
-  cases.push_back({"unknown section", b, "section 7 is present"});
-  b = good;
-  b[132 + 16 + 7] = '\x01';  // message section runs past the file
-  cases.push_back({"section outside", b, "section 2 (message) lies outside the file"});
-  b = good;
-  b.replace(132 + 8, 4, good.substr(132, 4));  // months placed on top of weekdays
-  cases.push_back({"overlap", b, "section 1 overlaps section 0"});
-  b = good;
-  b[296 + 2 + 3] = 'x';  // "Sun" loses its NUL
-  cases.push_back({"names", b, "weekday names section holds 6 names, not 7"});
-  b = good;
-  b[msgs + 2 + 6 * 3 + 4] = '\x09';
-  cases.push_back({"message len", b, "message 3 "});
-  b = good;
-  b[days + 6 * 1 + 4] = '\x30';
-  cases.push_back({"day len", b, "day slot 1 lies outside its section"});
-  b = good;
-  b[banner + 2] = '\x09';
-  cases.push_back({"banner lines", b, "banner section counts 10 lines, more than it can index"});
-  // What the writing side never makes: texts shared or apart, empty pages,
-  // unfilled slots between filled ones, bytes that belong to nothing.
-  b = good;
-  b.replace(days + 6, 6, good.substr(days, 6));
-  cases.push_back({"shared day text", b, "day slot 1 lies at offset 2196, not 2208"});
-  b = good;
-  b.replace(msgs + 2 + 6, 6, good.substr(msgs + 2, 6));
-  cases.push_back({"shared message", b, "message 1 lies at offset"});
-  b = good;
-  b[banner + 2] = '\x03';
-  b[banner + 4] = '\x00';
-  cases.push_back({"empty page", b, "banner page 1 has no lines"});
-  b = good;
-  b.replace(days + 6 * 1, 6, std::string(6, '\0'));
-  cases.push_back({"hole", b, "day slot 2 has a text, but slot 1 before it is unfilled"});
-  b = good + "x";
-  b[132 + 24 + 4] = static_cast<char>(b[132 + 24 + 4] + 1);  // the day section, last, grows
-  b[292] = static_cast<char>(b[292] + 1);
-  cases.push_back({"stray byte", b, "day text section has 1 bytes after its last text"});
-  for (const CASE& c : cases) {
-    WriteFileBytes(tmp.Path("bad.dat"), c.bytes);
-    const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("bad.dat"));
-    EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_NE(r.err.find("caldat: '" + tmp.Path("bad.dat") + "': "), std::string::npos) << c.name;
-    EXPECT_NE(r.err.find(c.fault), std::string::npos) << c.name << ": " << r.err;
+  const std::string dir = tmp.Path("a folder");
+  std::string good;
+};
+
+}  // namespace
+
+TEST_F(CheckCommandTest, BuiltFilePassesEvenExactly) {
+  for (const bool exact : {false, true}) {
+    const SHELL_RESULT r = Check(Path("a.dat"), exact);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, Path("a.dat") + "\n" + kSummary + "no faults found\n");
   }
 }
 
-// A file made by some other tool, with terminal escapes in its texts: check
-// names each and prints none of them raw; show makes them visible.
-TEST(CaldatTest, ControlBytesAreFaultsAndNeverPrinted) {
+// A version other than 0 and one stray byte at the end: the file reads as
+// meant, so check passes it with two notes; --exact refuses it.
+TEST_F(CheckCommandTest, NotesPassUnlessExact) {
+  std::string b = good;
+  b[128] = '\x01';
+  b += 'x';
+  WriteFileBytes(Path("noted.dat"), b);
+  const std::string notes = "caldat: '" + Path("noted.dat") +
+                            "': note: the version field holds 1; caldat writes 0, and readers "
+                            "ignore it\n"
+                            "caldat: '" +
+                            Path("noted.dat") +
+                            "': note: the header gives the end of the file as " +
+                            std::to_string(good.size()) + ", but the file is " +
+                            std::to_string(b.size()) + " bytes long\n" + "caldat: '" +
+                            Path("noted.dat") + "': note: 1 byte of the file lies in no section\n";
+  SHELL_RESULT r = Check(Path("noted.dat"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, notes);
+  EXPECT_EQ(r.out, Path("noted.dat") + "\n" + kSummary +
+                       "no faults found; 3 notes tell how it differs from what caldat writes\n");
+  r = Check(Path("noted.dat"), true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, notes);
+  EXPECT_EQ(r.out, Path("noted.dat") + "\n" + kSummary);
+}
+
+TEST_F(CheckCommandTest, FaultsFail) {
+  struct CASE {
+    const char* name;
+    std::string bytes;
+    std::string err;
+  };
+  std::string cut = good.substr(0, good.size() - 1);
+  const std::string q = "caldat: '" + Path("bad.dat") + "': ";
+  for (const CASE& c : {
+           CASE{"truncated", cut,
+                q + "section 3 (day texts) ends at byte " + std::to_string(good.size()) +
+                    ", past the end of the file at byte " + std::to_string(cut.size()) + "\n" + q +
+                    "note: the header gives the end of the file as " + std::to_string(good.size()) +
+                    ", but the file is " + std::to_string(cut.size()) + " bytes long\n"},
+           CASE{"short", good.substr(0, 10),
+                q + "the file is 10 bytes long, shorter than its 296-byte header\n"},
+       }) {
+    WriteFileBytes(Path("bad.dat"), c.bytes);
+    const SHELL_RESULT r = Check(Path("bad.dat"));
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+  // A source is no data file.
+  const SHELL_RESULT r = Check(Path("src.toml"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("caldat: '" + Path("src.toml") + "': section 0 (weekday names) ends at"),
+            std::string::npos)
+      << r.err;
+  const SHELL_RESULT missing = Check(Path("missing.dat"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "caldat: cannot read data file '" + Path("missing.dat") +
+                             "': No such file or directory\n");
+}
+
+// Sections of 48 KB in a sparse file of 2,000 MB: check reads the sections,
+// and only tells the size of the rest.
+TEST_F(CheckCommandTest, LargeSparseFile) {
+  WriteFileBytes(Path("big.dat"), good);
+  fs::resize_file(Path("big.dat"), 2'000'000'000);
+  RUN run;
+  run.argv = {kCaldat, "check", Path("big.dat")};
+  run.timeout = 5;  // reading all of it takes longer than that
+  const SHELL_RESULT r = RunProgram(run);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("note: " + std::to_string(2'000'000'000 - good.size()) +
+                       " bytes of the file lie in no section\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// A file made by some other tool, with terminal escapes in its texts: they
+// read as meant, so each is a note, and none is printed raw; show makes them
+// visible.
+TEST(CheckControlBytesTest, NotesThatPrintNothingRaw) {
   SCRATCH_DIR tmp;
   SAMPLE_DATA data;
   data.notice = "\x1B]0;owned\x07";
   data.messages = {"m0\t", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "\x1B[2J"};
   data.banner = {{"\x1B[31mred"}};
   data.days = {"day\rzero", "tab\there"};
-  ASSERT_TRUE(WriteSampleFile(tmp.Path("esc.dat"), data));
-  const SHELL_RESULT r = RunShell(kCaldat + " check " + tmp.Path("esc.dat"));
-  EXPECT_EQ(r.status, 1);
-  for (const char* fault :
-       {"the notice holds the control byte 0x1B: \"\\x1B]0;owned\\x07\"",
-        "message 9 holds the control byte 0x1B", "banner line 0 holds the control byte 0x1B",
-        "day slot 0 holds the control byte 0x0D: \"day\\rzero\"",
-        "day slot 1 holds the control byte 0x09"})
-    EXPECT_NE(r.err.find(fault), std::string::npos) << fault << "\n" << r.err;
+  const std::string esc = tmp.Path("esc.dat");
+  ASSERT_TRUE(WriteSampleFile(esc, data));
+  const SHELL_RESULT r = Check(esc);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* note : {"note: the notice holds the control byte 0x1B: \"\\x1B]0;owned\\x07\"",
+                           "note: message 9 holds the control byte 0x1B",
+                           "note: banner page 0 line 0 holds the control byte 0x1B",
+                           "note: day slot 0 holds the control byte 0x0D: \"day\\rzero\"",
+                           "note: day slot 1 holds the control byte 0x09"})
+    EXPECT_NE(r.err.find(note), std::string::npos) << note << "\n" << r.err;
   EXPECT_EQ(r.err.find("message 0 "), std::string::npos) << "a tab is fine in the help screen";
+  EXPECT_EQ(Check(esc, true).status, 1);
   const auto raw_controls = [](const std::string& s) {
     for (const char c : s)
       if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) return true;
     return false;
   };
   EXPECT_FALSE(raw_controls(r.out + r.err));
-  for (const std::string args : {" --date 1-1-2000 --banner", " --help-screen"}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--date", "1-1-2000", "--banner"},
+        std::vector<std::string>{"--help-screen"}}) {
     for (const std::string locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
-      const SHELL_RESULT shown =
-          RunShell(locale + " " + kCaldat + " show " + tmp.Path("esc.dat") + args);
-      EXPECT_EQ(shown.status, 0) << args;
+      RUN run;
+      run.argv = {kCaldat, "show", esc};
+      run.argv.insert(run.argv.end(), args.begin(), args.end());
+      run.env = {locale};
+      const SHELL_RESULT shown = RunProgram(run);
+      EXPECT_EQ(shown.status, 0) << args[0];
       std::string out = shown.out;
       // Tabs of the help screen are harmless and stay.
       for (char& c : out)
         if (c == '\t') c = ' ';
-      EXPECT_FALSE(raw_controls(out)) << locale << args << "\n" << shown.out;
+      EXPECT_FALSE(raw_controls(out)) << locale << " " << args[0] << "\n" << shown.out;
     }
   }
-  EXPECT_NE(RunShell("LC_ALL=C.UTF-8 " + kCaldat + " show " + tmp.Path("esc.dat") +
-                     " --date 1-1-2000")
-                .out.find("day\u266Azero"),
-            std::string::npos);
+  RUN run;
+  run.argv = {kCaldat, "show", esc, "--date", "1-1-2000"};
+  run.env = {"LC_ALL=C.UTF-8"};
+  EXPECT_NE(RunProgram(run).out.find("day\u266Azero"), std::string::npos);
 }

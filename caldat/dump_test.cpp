@@ -33,15 +33,14 @@ int FileCount(const std::string& dir) {
 TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  SHELL_RESULT r =
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat"));
+  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
-  r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   WriteFileBytes(tmp.Path("dumped.toml"), r.out);
   EXPECT_NE(r.out.find("\"First: café\""), std::string::npos);
-  r = RunShell(kCaldat + " build " + tmp.Path("dumped.toml") + " -o " + tmp.Path("b.dat"));
+  r = RunProgram({kCaldat, "build", tmp.Path("dumped.toml"), "-o", tmp.Path("b.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string a = ReadFileBytes(tmp.Path("a.dat"));
   ASSERT_GT(a.size(), 2500u);
@@ -53,9 +52,9 @@ TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
 TEST(CaldatTest, DumpKeepsAbsentSections) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
-  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status,
+            0);
+  const SHELL_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
   EXPECT_EQ(r.out.find("banner"), std::string::npos);
@@ -65,14 +64,14 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
 TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), "days = [\"zero\", \"one\", \"two\", \"three\"]\n");
-  ASSERT_EQ(
-      RunShell(kCaldat + " build " + tmp.Path("src.toml") + " -o " + tmp.Path("a.dat")).status, 0);
+  ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status,
+            0);
   std::string bytes = ReadFileBytes(tmp.Path("a.dat"));
   const std::size_t days = 296;                 // the only section
   bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
   bytes.replace(days + 6 * 3 + 4, 2, "\0\0"s);  // slot 3, the last, unfilled
   WriteFileBytes(tmp.Path("a.dat"), bytes);
-  const SHELL_RESULT r = RunShell(kCaldat + " dump " + tmp.Path("a.dat"));
+  const SHELL_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("days = [\n  \"zero\",  # 0\n  \"\",  # 1\n  \"two\",  # 2\n]"),
             std::string::npos)
@@ -85,8 +84,7 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("out.dat"), "previous content");
   WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
-  SHELL_RESULT r =
-      RunShell(kCaldat + " build " + tmp.Path("bad.toml") + " -o " + tmp.Path("out.dat"));
+  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("bad.toml"), "-o", tmp.Path("out.dat")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
                        ":1:12: weekdays must hold exactly 7 names, not 1\n");
@@ -97,12 +95,12 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   WriteFileBytes(tmp.Path("good.toml"), "days = [\"x\"]\n");
   fs::create_directory(tmp.Path("dir.dat"));
   fs::create_directory(tmp.Path("dir.dat/keep"));
-  r = RunShell(kCaldat + " build " + tmp.Path("good.toml") + " -o " + tmp.Path("dir.dat"));
+  r = RunProgram({kCaldat, "build", tmp.Path("good.toml"), "-o", tmp.Path("dir.dat")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path("dir.dat") + "': Is a directory\n");
   EXPECT_EQ(FileCount(tmp.Dir()), 4);  // no temporary file left behind
 
-  r = RunShell(kCaldat + " build " + tmp.Path("missing.toml") + " -o " + tmp.Path("out.dat"));
+  r = RunProgram({kCaldat, "build", tmp.Path("missing.toml"), "-o", tmp.Path("out.dat")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot read the source '" + tmp.Path("missing.toml") + "'" +
                        ": No such file or directory\n");

@@ -38,6 +38,9 @@ int Run(int argc, char** argv) {
 
   CLI::App* check = app.add_subcommand("check", "Verify a data file and summarise it");
   check->add_option("FILE", file, "The data file")->required();
+  check->add_flag("--exact")->description(
+      "Fail on notes too (how it differs from what caldat writes), not only on faults; both are"
+      " lines on standard error");
 
   std::string date_text;
   int days = 1;
@@ -74,7 +77,7 @@ int Run(int argc, char** argv) {
 
   if (build->parsed()) return BuildCommand(source, output);
   if (dump->parsed()) return DumpCommand(file);
-  if (check->parsed()) return CheckCommand(file);
+  if (check->parsed()) return CheckCommand(file, check->count("--exact") > 0);
   return ShowCommand(file, date_text, days, banner, help_screen);
 }
 

@@ -1,14 +1,60 @@
 #include "caldata/check.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
-#include "caldata/caldata.h"
 #include "caldata/coding.h"
 #include "caldata/cp437.h"
 
+bool MEMORY_BYTES::Read(std::int64_t offset, std::size_t n, std::string& out,
+                        std::string& reason) const {
+  if (offset < 0 || offset > Size() || n > Bytes.size() - static_cast<std::size_t>(offset)) {
+    reason = "a read past the end of the file";
+    return false;
+  }
+  out.assign(Bytes.data() + offset, n);
+  return true;
+}
+
+std::int64_t StreamSize(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(f);
+  if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
+  return size;
+}
+
 namespace {
+
+const char* const kSectionNames[CAL_NUM_USED_SECTIONS] = {"weekday names", "month names",
+                                                          "messages", "day texts", "banner"};
+
+// The order in which caldat build places the sections it writes, one right
+// after the other from the end of the header on.
+constexpr int kBuildOrder[CAL_NUM_USED_SECTIONS] = {SECT_DAYS_OF_WEEK, SECT_MONTH_NAMES, SECT_MSGS,
+                                                    SECT_BANNER_TXT, SECT_CAL_TXT};
+
+std::string SectionName(int k) {
+  std::string name = "section " + std::to_string(k);
+  if (k < CAL_NUM_USED_SECTIONS) name += std::string(" (") + kSectionNames[k] + ")";
+  return name;
+}
+
+// "3, 0, 1".
+std::string List(const std::vector<int>& v) {
+  std::string s;
+  for (const int k : v) s += (s.empty() ? "" : ", ") + std::to_string(k);
+  return s;
+}
+
+// "section 7", "sections 5, 6, 9".
+std::string Sections(const std::vector<int>& v) {
+  return (v.size() == 1 ? "section " : "sections ") + List(v);
+}
+
+// "1 byte", "2 bytes".
+std::string Count(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Code page 437 text `t` in UTF-8 for the terminal, with every control byte
 // written as an escape (\t, \n, \r, \xNN) so that none reaches it raw.
@@ -33,91 +79,97 @@ std::string ShowText(std::string_view t) {
   return out;
 }
 
-// Names the first control character of `t` (a tab passes when `tabs`), or "".
-std::string ControlFault(std::string_view t, bool tabs, const std::string& what) {
+// Notes the first control byte of text `t` named `what` (a tab passes when
+// `tabs`): readers show it as it is, but caldat never writes one.
+void NoteControl(std::string_view t, bool tabs, const std::string& what, CHECK_RESULT& r) {
   for (const char ch : t) {
     const auto b = static_cast<unsigned char>(ch);
     if (IsControl(b) && !(b == '\t' && tabs)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", b);
-      return what + " holds the control byte " + hex + ": \"" + ShowText(t) + "\"";
+      r.notes.push_back(what + " holds the control byte " + hex + ": \"" + ShowText(t) + "\"");
+      return;
     }
   }
-  return "";
 }
 
-// Walks one indexed text inside a section's bytes; returns a fault or "".
-std::string CheckText(const std::string& sect, std::int32_t first_text, const TXT_NDX& e,
-                      const std::string& what, bool tabs = false) {
-  if (e.len < 1) return what + " has length " + std::to_string(e.len);
-  if (e.offset < first_text ||
-      static_cast<std::int64_t>(e.offset) + e.len > static_cast<std::int64_t>(sect.size()))
-    return what + " lies outside its section (offset " + std::to_string(e.offset) + ", length " +
-           std::to_string(e.len) + ")";
-  const std::string_view t(sect.data() + e.offset, static_cast<std::size_t>(e.len));
-  if (t.back() != '\0') return what + " does not end in a NUL";
-  if (t.find('\0') != t.size() - 1) return what + " holds a NUL before its end";
-  return ControlFault(t.substr(0, t.size() - 1), tabs, what);
-}
+// Thrown by SECTION when the file cannot be read; caught by CheckDataFile.
+struct READ_FAILURE {
+  std::string reason;
+};
 
-TXT_NDX EntryAt(const std::string& sect, std::size_t pos) {
+// One present section of the file, inside the file: reads its bytes on
+// demand, so that only what the checks need is read.
+class SECTION {
+ public:
+  SECTION(const DATA_BYTES& in, const SECTION_NDX& e) : In(in), Start(e.offset), Len(e.len) {}
+  std::int64_t Size() const { return Len; }
+  // The `n` bytes at section offset `pos`, a range the caller keeps inside.
+  std::string Bytes(std::int64_t pos, std::int64_t n) const {
+    std::string out, reason;
+    if (!In.Read(Start + pos, static_cast<std::size_t>(n), out, reason)) throw READ_FAILURE{reason};
+    return out;
+  }
+  std::int16_t Le16(std::int64_t pos) const {
+    return GetLE16(reinterpret_cast<const std::uint8_t*>(Bytes(pos, 2).data()));
+  }
+
+ private:
+  const DATA_BYTES& In;
+  std::int64_t Start;
+  std::int64_t Len;
+};
+
+TXT_NDX EntryAt(const std::string& ndx, std::int64_t i) {
   TXT_NDX e{};
-  e.DecodeFrom(reinterpret_cast<const std::uint8_t*>(sect.data()) + pos);
+  e.DecodeFrom(reinterpret_cast<const std::uint8_t*>(ndx.data()) +
+               static_cast<std::size_t>(TXT_NDX::kSize * i));
   return e;
 }
 
-std::int16_t Le16At(const std::string& sect, std::size_t pos) {
-  return GetLE16(reinterpret_cast<const std::uint8_t*>(sect.data()) + pos);
-}
-
-// Each checker below looks at one section's bytes, adds what is wrong to
-// `faults`, and returns the section's line of the summary.
-
-std::string CheckNames(const std::string& sect, int n, const std::string& what,
-                       std::vector<std::string>& faults) {
-  if (sect.size() < 2) {
-    faults.push_back(what + " section is shorter than its count");
-    return "?";
+// Checks the text of entry `e`, named `what`, in a section whose texts begin
+// at `first_text`. Returns false after a fault when no reader can read it;
+// notes what caldat would write otherwise. `tabs` lets a tab stand in it.
+bool CheckText(const SECTION& sect, std::int64_t first_text, const TXT_NDX& e,
+               const std::string& what, bool tabs, CHECK_RESULT& r) {
+  if (e.len < 1) {
+    r.faults.push_back(what + " has length " + std::to_string(e.len));
+    return false;
   }
-  const std::int16_t l = Le16At(sect, 0);
-  if (l < 0 || static_cast<std::size_t>(l) + 2 != sect.size()) {
-    faults.push_back(what + " section counts " + std::to_string(l) + " bytes of names but holds " +
-                     std::to_string(sect.size() - 2));
-    return "?";
+  const std::int64_t end = static_cast<std::int64_t>(e.offset) + e.len;
+  if (e.offset < first_text || end > sect.Size()) {
+    r.faults.push_back(what + " lies outside its section's texts (offset " +
+                       std::to_string(e.offset) + ", length " + std::to_string(e.len) +
+                       "; the texts lie from " + std::to_string(first_text) + " to " +
+                       std::to_string(sect.Size()) + ")");
+    return false;
   }
-  std::string shown;
-  std::size_t pos = 2;
-  for (int i = 0; i < n; ++i) {
-    const std::size_t end = sect.find('\0', pos);
-    if (end == std::string::npos) {
-      faults.push_back(what + " section holds " + std::to_string(i) + " names, not " +
-                       std::to_string(n));
-      return "?";
-    }
-    const std::string name = sect.substr(pos, end - pos);
-    const std::string f = ControlFault(name, false, what + " " + std::to_string(i));
-    if (!f.empty()) faults.push_back(f);
-    shown += (i ? " " : "") + ShowText(name);
-    pos = end + 1;
+  const std::string t = sect.Bytes(e.offset, e.len);
+  if (t.back() != '\0') {
+    r.faults.push_back(what + " does not end in a NUL");
+    return false;
   }
-  if (pos != sect.size())
-    faults.push_back(what + " section has " + std::to_string(sect.size() - pos) +
-                     " bytes after its last name");
-  return shown;
+  const std::size_t nul = t.find('\0');
+  if (nul != t.size() - 1)
+    r.notes.push_back(what + " holds a NUL before its end: the " +
+                      Count(static_cast<std::int64_t>(t.size() - 2 - nul), "byte", "bytes") +
+                      " after it are never read");
+  NoteControl(std::string_view(t).substr(0, nul), tabs, what, r);
+  return true;
 }
 
 // The writing side's layout of indexed texts: each right after the one
 // before, from the first text's place to the end of the section. Anything
 // else (texts shared, overlapping, out of order, or bytes no entry refers
-// to) cannot come back through a dump and a build, and is a fault.
+// to) reads as meant but cannot come back through a dump and a build.
 struct TEXT_LAYOUT {
   explicit TEXT_LAYOUT(std::int64_t first_text) : Expected(first_text) {}
-  // Takes the next text, `e`, named `name`.
-  void Next(const TXT_NDX& e, const std::string& name, std::vector<std::string>& faults) {
+  // Takes the next text, `e`, named `what`.
+  void Next(const TXT_NDX& e, const std::string& what, CHECK_RESULT& r) {
     if (LaidOut && e.offset != Expected) {
-      faults.push_back(name + " lies at offset " + std::to_string(e.offset) + ", not " +
-                       std::to_string(Expected) +
-                       " right after the text before it (texts shared, overlapping or apart)");
+      r.notes.push_back(what + " lies at offset " + std::to_string(e.offset) + ", not " +
+                        std::to_string(Expected) +
+                        " right after the text before it (texts shared, overlapping or apart)");
       LaidOut = false;
     }
     Expected = static_cast<std::int64_t>(e.offset) + e.len;
@@ -125,221 +177,377 @@ struct TEXT_LAYOUT {
   // A text that could not be checked: the layout is not judged further.
   void Broken() { LaidOut = false; }
   // After the last text, the section of `size` bytes must end.
-  void End(std::size_t size, const std::string& what, std::vector<std::string>& faults) const {
-    if (LaidOut && Expected != static_cast<std::int64_t>(size))
-      faults.push_back(what + " section has " +
-                       std::to_string(static_cast<std::int64_t>(size) - Expected) +
-                       " bytes after its last text that no entry refers to");
+  void End(std::int64_t size, const std::string& what, CHECK_RESULT& r) const {
+    if (LaidOut && Expected < size)
+      r.notes.push_back("the " + what + " section has " + Count(size - Expected, "byte", "bytes") +
+                        " after its last text that no entry refers to");
   }
   std::int64_t Expected;
   bool LaidOut = true;
 };
 
-// Checks `n` index entries from `ndx_at` on, whose texts begin at
-// `first_text`, laid out as TEXT_LAYOUT demands. `tabs` tells which texts
-// may hold a tab.
-void CheckIndex(const std::string& sect, std::size_t ndx_at, std::int64_t n,
-                std::int32_t first_text, const std::string& what, std::vector<std::string>& faults,
-                bool (*tabs)(std::int64_t)) {
-  TEXT_LAYOUT layout(first_text);
-  for (std::int64_t i = 0; i < n; ++i) {
-    const TXT_NDX e = EntryAt(sect, ndx_at + static_cast<std::size_t>(TXT_NDX::kSize * i));
-    const std::string name = what + " " + std::to_string(i);
-    const std::string f = CheckText(sect, first_text, e, name, tabs(i));
-    if (!f.empty()) {
-      faults.push_back(f);
-      layout.Broken();
-      continue;
-    }
-    layout.Next(e, name, faults);
+// Each checker below looks at one section, adds what it finds to `r`, and
+// returns the section's line of the summary.
+
+std::string CheckNames(const SECTION& sect, int n, const std::string& what, const std::string& one,
+                       CHECK_RESULT& r) {
+  if (sect.Size() < 2) {
+    r.faults.push_back("the " + what + " section is " + Count(sect.Size(), "byte", "bytes") +
+                       " long, too short for its count");
+    return "?";
   }
-  layout.End(sect.size(), what, faults);
+  const std::int16_t l = sect.Le16(0);
+  if (l < n) {
+    r.faults.push_back("the " + what + " section counts " + std::to_string(l) +
+                       " bytes of names, too few for " + std::to_string(n) + " names");
+    return "?";
+  }
+  if (2 + static_cast<std::int64_t>(l) > sect.Size()) {
+    r.faults.push_back("the " + what + " section counts " + std::to_string(l) +
+                       " bytes of names but holds " + std::to_string(sect.Size() - 2));
+    return "?";
+  }
+  const std::string block = sect.Bytes(2, l);
+  std::string shown;
+  std::size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    if (pos >= block.size()) {
+      r.faults.push_back("the " + what + " section holds " + std::to_string(i) + " names, not " +
+                         std::to_string(n));
+      return "?";
+    }
+    const std::size_t end = block.find('\0', pos);
+    if (end == std::string::npos) {
+      r.faults.push_back(one + " " + std::to_string(i) + " does not end in a NUL");
+      return "?";
+    }
+    const std::string_view name = std::string_view(block).substr(pos, end - pos);
+    NoteControl(name, false, one + " " + std::to_string(i), r);
+    shown += (i ? " " : "") + ShowText(name);
+    pos = end + 1;
+  }
+  const std::int64_t stray = sect.Size() - 2 - static_cast<std::int64_t>(pos);
+  if (stray > 0)
+    r.notes.push_back("the " + what + " section has " + Count(stray, "byte", "bytes") +
+                      " after its last name that no reader uses");
+  return shown;
 }
 
-bool AnyLine(std::int64_t) { return true; }
+// Checks `n` index entries of `ndx` whose texts begin at `first_text`, laid
+// out as TEXT_LAYOUT demands; `name(i)` names entry i and `tabs(i)` tells
+// whether its text may hold a tab.
+template <typename NAME, typename TABS>
+void CheckIndex(const SECTION& sect, const std::string& ndx, std::int64_t n,
+                std::int64_t first_text, const std::string& what, NAME name, TABS tabs,
+                CHECK_RESULT& r) {
+  TEXT_LAYOUT layout(first_text);
+  for (std::int64_t i = 0; i < n; ++i) {
+    const TXT_NDX e = EntryAt(ndx, i);
+    const std::string text = name(i);
+    if (CheckText(sect, first_text, e, text, tabs(i), r)) {
+      layout.Next(e, text, r);
+    } else {
+      layout.Broken();
+    }
+  }
+  layout.End(sect.Size(), what, r);
+}
 
-std::string CheckMessages(const std::string& sect, std::vector<std::string>& faults) {
-  if (sect.size() < 2) {
-    faults.push_back("message section is shorter than its count");
+std::string CheckMessages(const SECTION& sect, CHECK_RESULT& r) {
+  if (sect.Size() < 2) {
+    r.faults.push_back("the message section is " + Count(sect.Size(), "byte", "bytes") +
+                       " long, too short for its count");
     return "?";
   }
-  const std::int16_t n = Le16At(sect, 0);
-  const auto first = static_cast<std::int32_t>(MsgTextStart(n));
-  if (n < 0 || !MsgsFit(n, 0) || static_cast<std::size_t>(first) > sect.size()) {
-    faults.push_back("message section counts " + std::to_string(n) +
-                     " messages, more than it can index");
+  const std::int16_t n = sect.Le16(0);
+  if (n < 0 || !MsgsFit(n, 0)) {
+    r.faults.push_back("the message section counts " + std::to_string(n) +
+                       " messages; an index holds 0 to " + std::to_string(CAL_MAX_NDX_ENTRIES));
     return "?";
   }
-  CheckIndex(sect, 2, n, first, "message", faults, IsHelpMsg);
-  if (!MsgsFit(n, static_cast<std::int64_t>(sect.size()) - first))
-    faults.push_back("message section holds " + std::to_string(sect.size() - first) +
-                     " bytes of text, more than one table can");
+  const std::int64_t first = MsgTextStart(n);
+  if (first > sect.Size()) {
+    r.faults.push_back("the message section counts " + std::to_string(n) +
+                       " messages, whose index would end at byte " + std::to_string(first) +
+                       ", past the section's end at " + std::to_string(sect.Size()));
+    return "?";
+  }
+  CheckIndex(
+      sect, sect.Bytes(2, first - 2), n, first, "message",
+      [](std::int64_t i) { return "message " + std::to_string(i); }, IsHelpMsg, r);
+  if (!MsgsFit(n, sect.Size() - first))
+    r.notes.push_back("the message section holds " + std::to_string(sect.Size() - first) +
+                      " bytes of text; caldat writes at most " + std::to_string(CAL_MAX_BLOCK));
   return std::to_string(n);
 }
 
-std::string CheckBanner(const std::string& sect, std::vector<std::string>& faults) {
-  if (sect.size() < 2) {
-    faults.push_back("banner section is shorter than its page count");
+std::string CheckBanner(const SECTION& sect, CHECK_RESULT& r) {
+  if (sect.Size() < 2) {
+    r.faults.push_back("the banner section is " + Count(sect.Size(), "byte", "bytes") +
+                       " long, too short for its page count");
     return "?";
   }
-  const std::int16_t p = Le16At(sect, 0);
-  if (p < 0 || p > CAL_MAX_PAGES || static_cast<std::size_t>(BannerNdxStart(p)) > sect.size()) {
-    faults.push_back("banner section counts " + std::to_string(p) + " pages, more than it holds");
+  const std::int16_t p = sect.Le16(0);
+  if (p < 0 || p > CAL_MAX_PAGES) {
+    r.faults.push_back("the banner section counts " + std::to_string(p) +
+                       " pages; a banner holds 0 to " + std::to_string(CAL_MAX_PAGES));
     return "?";
   }
-  std::int64_t m = 0;
+  if (BannerNdxStart(p) > sect.Size()) {
+    r.faults.push_back("the banner section counts " + std::to_string(p) +
+                       " pages, whose line counts would end at byte " +
+                       std::to_string(BannerNdxStart(p)) + ", past the section's end at " +
+                       std::to_string(sect.Size()));
+    return "?";
+  }
+  const std::string counts = sect.Bytes(2, 2 * static_cast<std::int64_t>(p));
+  std::vector<std::int64_t> page_of;  // the page of each line
+  int empty = 0, first_empty = -1;
   for (std::int16_t i = 0; i < p; ++i) {
-    const std::int16_t lines = Le16At(sect, 2 + 2 * static_cast<std::size_t>(i));
+    const std::int16_t lines =
+        GetLE16(reinterpret_cast<const std::uint8_t*>(counts.data()) + 2 * i);
     if (lines < 0) {
-      faults.push_back("banner page " + std::to_string(i) + " counts " + std::to_string(lines) +
-                       " lines");
+      r.faults.push_back("banner page " + std::to_string(i) + " counts " + std::to_string(lines) +
+                         " lines");
       return "?";
     }
-    // The writing side begins every page with a line.
-    if (lines == 0) faults.push_back("banner page " + std::to_string(i) + " has no lines");
-    m += lines;
+    if (static_cast<std::int64_t>(page_of.size()) + lines > CAL_MAX_NDX_ENTRIES) {
+      r.faults.push_back("the banner's pages count more lines than an index holds (" +
+                         std::to_string(CAL_MAX_NDX_ENTRIES) + ")");
+      return "?";
+    }
+    page_of.insert(page_of.end(), static_cast<std::size_t>(lines), i);
+    if (lines == 0 && empty++ == 0) first_empty = i;
   }
+  const auto m = static_cast<std::int64_t>(page_of.size());
   const std::int64_t first = BannerTextStart(p, m);
-  if (m > CAL_MAX_NDX_ENTRIES || first > static_cast<std::int64_t>(sect.size())) {
-    faults.push_back("banner section counts " + std::to_string(m) +
-                     " lines, more than it can index");
+  if (first > sect.Size()) {
+    r.faults.push_back("the banner's index of " + Count(m, "line", "lines") +
+                       " would end at byte " + std::to_string(first) +
+                       ", past the section's end at " + std::to_string(sect.Size()));
     return "?";
   }
-  CheckIndex(sect, static_cast<std::size_t>(BannerNdxStart(p)), m, static_cast<std::int32_t>(first),
-             "banner line", faults, AnyLine);
-  const std::int64_t last_len =
-      m > 0 ? EntryAt(sect, static_cast<std::size_t>(BannerTextStart(p, m - 1))).len : 0;
-  if (!BannerFits(p, m, static_cast<std::int64_t>(sect.size()) - first, last_len))
-    faults.push_back("banner section is larger than a banner can be: its last line begins past " +
-                     std::to_string(CAL_MAX_BLOCK));
-  return std::to_string(p) + (p == 1 ? " page, " : " pages, ") + std::to_string(m) +
-         (m == 1 ? " line" : " lines");
+  // caldat begins every page with a line; the viewer shows such a page as a
+  // wait of its own.
+  if (empty == 1) r.notes.push_back("banner page " + std::to_string(first_empty) + " has no lines");
+  if (empty > 1)
+    r.notes.push_back(std::to_string(empty) + " banner pages have no lines, the first page " +
+                      std::to_string(first_empty));
+  const std::string ndx = sect.Bytes(BannerNdxStart(p), first - BannerNdxStart(p));
+  std::vector<std::int64_t> line_on_page(page_of.size());
+  for (std::size_t k = 1; k < page_of.size(); ++k)
+    line_on_page[k] = page_of[k] == page_of[k - 1] ? line_on_page[k - 1] + 1 : 0;
+  CheckIndex(
+      sect, ndx, m, first, "banner",
+      [&](std::int64_t k) {
+        const auto at = static_cast<std::size_t>(k);
+        return "banner page " + std::to_string(page_of[at]) + " line " +
+               std::to_string(line_on_page[at]);
+      },
+      [](std::int64_t) { return true; }, r);
+  const std::int64_t last_len = m > 0 ? EntryAt(ndx, m - 1).len : 0;
+  if (!BannerFits(p, m, sect.Size() - first, last_len))
+    r.notes.push_back(
+        "the banner is larger than caldat writes: its text block or its last line "
+        "begins past section offset " +
+        std::to_string(CAL_MAX_BLOCK));
+  return Count(p, "page", "pages") + ", " + Count(m, "line", "lines");
 }
 
-std::string CheckDays(const std::string& sect, std::vector<std::string>& faults) {
-  if (sect.size() < static_cast<std::size_t>(CAL_TXT::NDX_SIZE)) {
-    faults.push_back("day text section is shorter than its index");
+std::string CheckDays(const SECTION& sect, CHECK_RESULT& r) {
+  if (sect.Size() < CAL_TXT::NDX_SIZE) {
+    r.faults.push_back("the day text section is " + Count(sect.Size(), "byte", "bytes") +
+                       " long, shorter than its index of " + std::to_string(CAL_TXT::NDX_SIZE));
     return "?";
   }
+  const std::string ndx = sect.Bytes(0, CAL_TXT::NDX_SIZE);
   int filled = 0;
-  std::size_t longest = 0;
+  std::int64_t longest = -1;
   int longest_slot = -1;
-  // The writing side fills slots from 0 up, lays their texts out as
-  // TEXT_LAYOUT demands, and leaves the entries after the last one zero.
+  // caldat fills slots from 0 up, lays their texts out as TEXT_LAYOUT
+  // demands, and leaves the entries after the last one zero.
   TEXT_LAYOUT layout(CAL_TXT::NDX_SIZE);
-  int unfilled = -1;  // the first unfilled slot
+  int unfilled = -1;                   // the first unfilled slot, -2 once one after it was filled
+  int offsets = 0, first_offset = -1;  // unfilled slots that give an offset
   for (int i = 0; i < CAL_TXT::NUM_SLOTS; ++i) {
-    const TXT_NDX e = EntryAt(sect, static_cast<std::size_t>(TXT_NDX::kSize * i));
+    const TXT_NDX e = EntryAt(ndx, i);
     const std::string name = "day slot " + std::to_string(i);
     if (e.len == 0) {  // an unfilled slot
-      if (e.offset != 0)
-        faults.push_back(name + " is unfilled but gives offset " + std::to_string(e.offset));
-      if (unfilled < 0) unfilled = i;
+      if (e.offset != 0 && offsets++ == 0) first_offset = i;
+      if (unfilled == -1) unfilled = i;
       continue;
     }
-    const std::string f = CheckText(sect, CAL_TXT::NDX_SIZE, e, name);
-    if (!f.empty()) {
-      faults.push_back(f);
+    if (!CheckText(sect, CAL_TXT::NDX_SIZE, e, name, false, r)) {
       layout.Broken();
       continue;
     }
     if (unfilled >= 0) {
-      faults.push_back(name + " has a text, but slot " + std::to_string(unfilled) +
-                       " before it is unfilled (the viewer would show message 9 there)");
-      unfilled = -2;  // said once
+      r.notes.push_back(name + " has a text, but slot " + std::to_string(unfilled) +
+                        " before it is unfilled (the viewer shows message " +
+                        std::to_string(CAL_NO_TEXT_MSG) +
+                        " there; a dump writes it as an empty text)");
+      unfilled = -2;
     }
-    layout.Next(e, name, faults);
+    layout.Next(e, name, r);
     ++filled;
-    if (longest_slot < 0 || static_cast<std::size_t>(e.len - 1) > longest) {
-      longest = static_cast<std::size_t>(e.len - 1);
+    if (e.len - 1 > longest) {
+      longest = e.len - 1;
       longest_slot = i;
     }
   }
-  layout.End(sect.size(), "day text", faults);
-  std::string line = std::to_string(filled) + " of 366 slots filled";
+  if (offsets > 0)
+    r.notes.push_back(Count(offsets, "unfilled day slot gives", "unfilled day slots give") +
+                      " an offset other than 0, the first slot " + std::to_string(first_offset) +
+                      "; caldat writes 0");
+  layout.End(sect.Size(), "day text", r);
+  std::string line =
+      std::to_string(filled) + " of " + std::to_string(CAL_TXT::NUM_SLOTS) + " slots filled";
   if (longest_slot >= 0)
-    line += ", longest " + std::to_string(longest) + " characters (slot " +
+    line += ", longest " + Count(longest, "character", "characters") + " (slot " +
             std::to_string(longest_slot) + ")";
   return line;
 }
 
-}  // namespace
+// Why section `k` of `hdr` cannot lie in a file of `size` bytes, or "".
+std::string BoundsFault(const CAL_DAT_HDR& hdr, int k, std::int64_t size) {
+  const SECTION_NDX& e = hdr.SectionNdx[k];
+  if (e.offset == 0) return "";
+  if (e.offset < CAL_HDR_SIZE)
+    return SectionName(k) + " begins at offset " + std::to_string(e.offset) + ", inside the " +
+           std::to_string(CAL_HDR_SIZE) + "-byte header";
+  if (e.len < 0) return SectionName(k) + " has the negative length " + std::to_string(e.len);
+  const std::int64_t end = static_cast<std::int64_t>(e.offset) + e.len;
+  if (end > size)
+    return SectionName(k) + " ends at byte " + std::to_string(end) +
+           ", past the end of the file at byte " + std::to_string(size);
+  return "";
+}
 
-std::vector<std::string> CheckDataFile(std::string_view bytes, std::string& summary) {
-  std::vector<std::string> faults;
-  summary.clear();
-  const std::string file(bytes);
-  if (file.size() < static_cast<std::size_t>(CAL_HDR_SIZE)) {
-    faults.push_back("the file is " + std::to_string(file.size()) +
-                     " bytes long, shorter than its 296-byte header");
-    return faults;
+bool SharesBytes(const SECTION_NDX& a, const SECTION_NDX& b) {
+  return a.len > 0 && b.len > 0 && a.offset < static_cast<std::int64_t>(b.offset) + b.len &&
+         b.offset < static_cast<std::int64_t>(a.offset) + a.len;
+}
+
+void CheckAll(const DATA_BYTES& in, CHECK_RESULT& r) {
+  const std::int64_t size = in.Size();
+  if (size < CAL_HDR_SIZE) {
+    r.faults.push_back("the file is " + Count(size, "byte", "bytes") + " long, shorter than its " +
+                       std::to_string(CAL_HDR_SIZE) + "-byte header");
+    return;
   }
+  std::string raw, reason;
+  if (!in.Read(0, CAL_HDR_SIZE, raw, reason)) throw READ_FAILURE{reason};
   CAL_DAT_HDR hdr{};
-  hdr.DecodeFrom(reinterpret_cast<const std::uint8_t*>(file.data()));
-  const std::size_t notice_len = strnlen(hdr.CopyrightNotice, CAL_NOTICE_SIZE);
-  if (notice_len == CAL_NOTICE_SIZE) faults.push_back("the notice has no terminating NUL");
-  if (hdr.EndOfFileOffset < 0 || static_cast<std::size_t>(hdr.EndOfFileOffset) != file.size())
-    faults.push_back("the header gives the end of the file as " +
-                     std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
-                     std::to_string(file.size()) + " bytes long");
+  hdr.DecodeFrom(reinterpret_cast<const std::uint8_t*>(raw.data()));
 
-  static const char* const kSectionNames[CAL_NUM_USED_SECTIONS] = {"weekday names", "month names",
-                                                                   "message", "day text", "banner"};
-  std::string sect[CAL_NUM_USED_SECTIONS];
-  bool present[CAL_NUM_USED_SECTIONS] = {};
+  const std::size_t notice_len = strnlen(hdr.CopyrightNotice, CAL_NOTICE_SIZE);
+  const std::string_view notice(hdr.CopyrightNotice, notice_len);
+  if (notice_len == CAL_NOTICE_SIZE) {
+    r.faults.push_back("the notice has no terminating NUL");
+  } else {
+    const auto padding =
+        std::count_if(hdr.CopyrightNotice + notice_len, hdr.CopyrightNotice + CAL_NOTICE_SIZE,
+                      [](char c) { return c != '\0'; });
+    if (padding > 0)
+      r.notes.push_back("the notice's padding after its NUL holds " +
+                        Count(padding, "byte", "bytes") + " other than 0; caldat writes zeros");
+  }
+  NoteControl(notice, false, "the notice", r);
+  if (hdr.Version != 0)
+    r.notes.push_back("the version field holds " + std::to_string(hdr.Version) +
+                      "; caldat writes 0, and readers ignore it");
+  if (hdr.EndOfFileOffset != size)
+    r.notes.push_back("the header gives the end of the file as " +
+                      std::to_string(hdr.EndOfFileOffset) + ", but the file is " +
+                      Count(size, "byte", "bytes") + " long");
+  std::vector<int> with_length, unused;
   for (int k = 0; k < CAL_NUM_SECTIONS; ++k) {
     const SECTION_NDX& e = hdr.SectionNdx[k];
-    const std::string name = "section " + std::to_string(k);
-    if (e.offset == 0) {
-      if (e.len != 0) faults.push_back(name + " is absent but has length " + std::to_string(e.len));
-      continue;
-    }
-    if (k >= CAL_NUM_USED_SECTIONS) {
-      faults.push_back(name + " is present, but only sections 0 to 4 are used");
-      continue;
-    }
-    if (e.offset < CAL_HDR_SIZE || e.len < 0 ||
-        static_cast<std::int64_t>(e.offset) + e.len > static_cast<std::int64_t>(file.size())) {
-      faults.push_back(name + " (" + kSectionNames[k] + ") lies outside the file: offset " +
-                       std::to_string(e.offset) + ", length " + std::to_string(e.len));
-      continue;
-    }
-    for (int j = 0; j < k; ++j) {
-      const SECTION_NDX& o = hdr.SectionNdx[j];
-      if (present[j] && e.offset < o.offset + o.len && o.offset < e.offset + e.len)
-        faults.push_back(name + " overlaps section " + std::to_string(j));
-    }
-    present[k] = true;
-    sect[k] = file.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.len));
+    if (e.offset == 0 && e.len != 0) with_length.push_back(k);
+    if (e.offset != 0 && k >= CAL_NUM_USED_SECTIONS) unused.push_back(k);
   }
-  // The writing side lays the sections end to end after the header.
-  std::int64_t covered = 0;
-  for (int k = 0; k < CAL_NUM_USED_SECTIONS; ++k)
-    if (present[k]) covered += hdr.SectionNdx[k].len;
-  if (covered < static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE)
-    faults.push_back(
-        std::to_string(static_cast<std::int64_t>(file.size()) - CAL_HDR_SIZE - covered) +
-        " bytes of the file lie in no section");
+  if (!with_length.empty())
+    r.notes.push_back(Sections(with_length) + (with_length.size() == 1 ? " is" : " are") +
+                      " absent but give" + (with_length.size() == 1 ? "s" : "") +
+                      " a length other than 0; caldat writes 0");
+  if (!unused.empty())
+    r.notes.push_back(Sections(unused) + (unused.size() == 1 ? " is" : " are") +
+                      " present; readers use only sections 0 to " +
+                      std::to_string(CAL_NUM_USED_SECTIONS - 1) + " and ignore " +
+                      (unused.size() == 1 ? "it" : "them"));
+  const std::vector<std::string> header_faults = HeaderFaults(hdr, size);
+  r.faults.insert(r.faults.end(), header_faults.begin(), header_faults.end());
 
-  const auto line = [&](const char* label, int k, const std::string& shown) {
-    summary += std::string(label) + (present[k] ? shown : "(absent)") + "\n";
+  bool present[CAL_NUM_USED_SECTIONS] = {};
+  for (int k = 0; k < CAL_NUM_USED_SECTIONS; ++k)
+    present[k] = hdr.SectionNdx[k].offset != 0 && BoundsFault(hdr, k, size).empty();
+  // Where the sections lie, judged once they lie inside the file and apart.
+  if (header_faults.empty()) {
+    std::int64_t covered = 0;
+    std::vector<int> order, built;
+    for (const int k : kBuildOrder) {
+      if (!present[k]) continue;
+      covered += hdr.SectionNdx[k].len;
+      order.push_back(k);
+      built.push_back(k);
+    }
+    std::stable_sort(order.begin(), order.end(), [&hdr](int a, int b) {
+      return hdr.SectionNdx[a].offset < hdr.SectionNdx[b].offset;
+    });
+    if (order != built)
+      r.notes.push_back("the sections lie in the order " + List(order) + "; caldat writes " +
+                        List(built));
+    const std::int64_t loose = size - CAL_HDR_SIZE - covered;
+    if (loose > 0)
+      r.notes.push_back(Count(loose, "byte of the file lies", "bytes of the file lie") +
+                        " in no section");
+  }
+
+  const auto line = [&](const char* label, int k,
+                        std::string (*check)(const SECTION&, CHECK_RESULT&)) {
+    const std::string shown = present[k] ? check(SECTION(in, hdr.SectionNdx[k]), r)
+                              : hdr.SectionNdx[k].offset != 0 ? std::string("?")
+                                                              : std::string("(absent)");
+    r.summary += std::string(label) + shown + "\n";
   };
-  const std::string notice(hdr.CopyrightNotice, notice_len);
-  const std::string notice_fault = ControlFault(notice, false, "the notice");
-  if (!notice_fault.empty()) faults.push_back(notice_fault);
-  summary += "notice:   \"" + ShowText(notice) + "\"\n";
-  const auto check = [&](int k, auto checker) { return present[k] ? checker(sect[k]) : ""; };
-  line("weekdays: ", SECT_DAYS_OF_WEEK, check(SECT_DAYS_OF_WEEK, [&](const std::string& b) {
-         return CheckNames(b, DAYS_OF_WEEK::N, "weekday names", faults);
-       }));
-  line("months:   ", SECT_MONTH_NAMES, check(SECT_MONTH_NAMES, [&](const std::string& b) {
-         return CheckNames(b, MONTH_NAMES::N, "month names", faults);
-       }));
-  line("messages: ", SECT_MSGS,
-       check(SECT_MSGS, [&](const std::string& b) { return CheckMessages(b, faults); }));
-  line("banner:   ", SECT_BANNER_TXT,
-       check(SECT_BANNER_TXT, [&](const std::string& b) { return CheckBanner(b, faults); }));
-  line("days:     ", SECT_CAL_TXT,
-       check(SECT_CAL_TXT, [&](const std::string& b) { return CheckDays(b, faults); }));
+  r.summary += "notice:   \"" + ShowText(notice) + "\"\n";
+  line("weekdays: ", SECT_DAYS_OF_WEEK, [](const SECTION& s, CHECK_RESULT& res) {
+    return CheckNames(s, DAYS_OF_WEEK::N, "weekday names", "weekday name", res);
+  });
+  line("months:   ", SECT_MONTH_NAMES, [](const SECTION& s, CHECK_RESULT& res) {
+    return CheckNames(s, MONTH_NAMES::N, "month names", "month name", res);
+  });
+  line("messages: ", SECT_MSGS, CheckMessages);
+  line("banner:   ", SECT_BANNER_TXT, CheckBanner);
+  line("days:     ", SECT_CAL_TXT, CheckDays);
+}
+
+}  // namespace
+
+std::vector<std::string> HeaderFaults(const CAL_DAT_HDR& hdr, std::int64_t file_size) {
+  std::vector<std::string> faults;
+  bool inside[CAL_NUM_USED_SECTIONS] = {};
+  for (int k = 0; k < CAL_NUM_USED_SECTIONS; ++k) {
+    if (hdr.SectionNdx[k].offset == 0) continue;
+    std::string fault = BoundsFault(hdr, k, file_size);
+    if (!fault.empty()) {
+      faults.push_back(std::move(fault));
+      continue;
+    }
+    inside[k] = true;
+    for (int j = 0; j < k; ++j)
+      if (inside[j] && SharesBytes(hdr.SectionNdx[j], hdr.SectionNdx[k]))
+        faults.push_back(SectionName(k) + " overlaps " + SectionName(j));
+  }
   return faults;
+}
+
+CHECK_RESULT CheckDataFile(const DATA_BYTES& in) {
+  CHECK_RESULT r;
+  try {
+    CheckAll(in, r);
+  } catch (const READ_FAILURE& f) {
+    r.unreadable = f.reason;
+  }
+  return r;
 }

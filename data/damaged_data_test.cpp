@@ -1,16 +1,22 @@
 // The viewer on thousands of damaged copies of the shipped data file: cut
 // short, bytes changed, counts and offsets made negative or huge. It must
-// always finish by itself, quickly.
+// always finish by itself, quickly, and show nothing of a file whose header
+// cannot describe it. The copies run in process; a few go through the
+// built program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "caldata/caldata.h"
+#include "caldata/check.h"
 #include "caldata/coding.h"
+#include "meridax/viewer.h"
+#include "system/platform.h"
 #include "testing/test_util.h"
 
 namespace {
@@ -64,25 +70,73 @@ std::vector<std::string> DamagedCopies(const std::string& good) {
   return out;
 }
 
+// 25 December 1991, for the runs that ask for today.
+date FixedToday() { return date{1991, 25, 12}; }
+
+// Runs the viewer in this process over `path` with `args`; the output is
+// collected, standard input is empty.
+SHELL_RESULT RunInProcess(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"meridax"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  static std::FILE* const err = std::fopen("/dev/null", "w");
+  SHELL_RESULT r{0, "", ""};
+  CONSOLE con(r.out, nullptr, true);
+  r.status =
+      RunViewer(static_cast<int>(words.size()), argv.data(), path.c_str(), con, FixedToday, err);
+  return r;
+}
+
+const std::vector<std::vector<std::string>> kArgs = {
+    {"/D:12-25-91"}, {"/?"}, {}, {"/Q", "/D:2-29-2000"}};
+
 }  // namespace
 
 TEST(DamagedDataTest, ViewerAlwaysFinishesQuickly) {
   const std::string good = ReadFileBytes(MERIDAX_DAT);
   ASSERT_GT(good.size(), 10000u);
   SCRATCH_DIR tmp;
-  ASSERT_EQ(RunShell(std::string("cp ") + MERIDAX_BIN + " " + tmp.Dir()).status, 0);
+  const std::string path = tmp.Path("MERIDAX.DAT");
   const std::vector<std::string> copies = DamagedCopies(good);
   ASSERT_GT(copies.size(), 2000u);
-  const char* args[] = {"/D:12-25-91", "/?", "", "/Q /D:2-29-2000"};
+  // What each run shows when there is no data file at all.
+  std::vector<std::string> missing;
+  for (const auto& args : kArgs) missing.push_back(RunInProcess(path, args).out);
   for (std::size_t i = 0; i < copies.size(); ++i) {
+    WriteFileBytes(path, copies[i]);
+    const auto& args = kArgs[i % kArgs.size()];
+    const auto start = std::chrono::steady_clock::now();
+    const SHELL_RESULT r = RunInProcess(path, args);
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "copy " << i;
+    ASSERT_GE(r.status, 0) << "copy " << i;
+    ASSERT_LE(r.status, 2) << "copy " << i;
+    if (copies[i].size() < static_cast<std::size_t>(CAL_HDR_SIZE)) continue;
+    CAL_DAT_HDR hdr{};
+    hdr.DecodeFrom(reinterpret_cast<const std::uint8_t*>(copies[i].data()));
+    if (!HeaderFaults(hdr, static_cast<std::int64_t>(copies[i].size())).empty()) {
+      ASSERT_EQ(r.status, 1) << "copy " << i;
+      ASSERT_EQ(r.out, missing[i % kArgs.size()]) << "copy " << i;
+    }
+  }
+}
+
+// A few copies through the built program, each under a time limit.
+TEST(DamagedDataTest, BuiltViewerFinishesByItself) {
+  const std::string good = ReadFileBytes(MERIDAX_DAT);
+  const std::vector<std::string> copies = DamagedCopies(good);
+  SCRATCH_DIR tmp;
+  for (std::size_t i = 0; i < copies.size(); i += 97) {
     WriteFileBytes(tmp.Path("MERIDAX.DAT"), copies[i]);
-    const std::string cmd = "cd '" + tmp.Dir() +
-                            "' && LC_ALL=C.UTF-8 timeout -s KILL 1 ./meridax " + args[i % 4] +
-                            " </dev/null >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << "copy " << i;
-    const int status = WEXITSTATUS(raw);
-    // timeout reports a killed program as 128 + 9; the viewer's own are 0 to 2.
-    ASSERT_LE(status, 2) << "copy " << i << " with " << args[i % 4];
+    RUN run;
+    run.argv = {MERIDAX_BIN};
+    const auto& args = kArgs[i % kArgs.size()];
+    run.argv.insert(run.argv.end(), args.begin(), args.end());
+    run.env = {"LC_ALL=C.UTF-8", "MERIDAX_DATA=" + tmp.Path("MERIDAX.DAT")};
+    run.timeout = 5;
+    const SHELL_RESULT r = RunProgram(run);
+    ASSERT_GE(r.status, 0) << "copy " << i << ": killed";
+    ASSERT_LE(r.status, 2) << "copy " << i;
   }
 }

@@ -1,6 +1,6 @@
 // Arbitrary sources for caldat build; a source that parses must format and
-// parse back to the same content, and build into a file that check accepts
-// and that dumps back to that content.
+// parse back to the same content, and build into a file that check --exact
+// accepts and that dumps back to that content.
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static const std::string path = ScratchPath("built.dat");
   if (!WriteDataFile(src, path, err)) std::abort();
-  std::string summary;
-  if (!CheckDataFile(ReadWhole(path), summary).empty()) std::abort();
+  const std::string built = ReadWhole(path);
+  const CHECK_RESULT checked = CheckDataFile(MEMORY_BYTES(built));
+  if (!checked.faults.empty() || !checked.notes.empty()) std::abort();
   SOURCE back;
   std::vector<std::string> warnings;
   if (!ReadDataFile(path, back, err, warnings) || !(back == src)) std::abort();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "caldata/check.h"
 #include "caldata/readers.h"
 #include "meridax/options.h"
 #include "meridax/screens.h"
@@ -36,12 +37,24 @@ int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*toda
 
   std::string why;
   std::FILE* f = OpenDataFile(DatF, why);
-  CAL_READERS cal(f, DatF);
+  const std::int64_t size = f != nullptr ? StreamSize(f) : -1;
+  std::optional<CAL_READERS> readers(std::in_place, f, DatF);
   int status = EXIT_OK;
-  if (!cal.Ok()) {
-    Report(CannotReadDataFile(DatF, f != nullptr ? cal.HeaderFault() : why), err);
+  if (!readers->Ok()) {
+    Report(CannotReadDataFile(DatF, f != nullptr ? readers->HeaderFault() : why), err);
     status = EXIT_FAILED;
+  } else if (size >= 0) {
+    // A header that cannot describe its file is no data file, or a damaged
+    // one: nothing of it is shown, as for a file that is not there.
+    const std::vector<std::string> faults = HeaderFaults(readers->CalendarData.hdr, size);
+    if (!faults.empty()) {
+      Report("not a MERIDAX data file, or a damaged one: " + Quote(DatF) + ": " + faults.front(),
+             err);
+      readers.emplace(nullptr, DatF);
+      status = EXIT_FAILED;
+    }
   }
+  CAL_READERS& cal = *readers;
   if (flags & (OPT_HELP | OPT_ERROR)) {
     if (flags & OPT_ERROR) {
       const std::string& arg = typed[static_cast<std::size_t>(bad)];

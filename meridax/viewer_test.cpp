@@ -234,6 +234,63 @@ TEST_F(ViewerTest, ShortDataFile) {
   EXPECT_NE(r.err.find("cannot read data file"), std::string::npos);
 }
 
+// A file whose header cannot describe it (a source by mistake, a file cut
+// short, sections on top of each other) shows what a missing file shows and
+// says why; the version field and a bare header are no such fault.
+TEST_F(ViewerTest, NotADataFile) {
+  WriteData(Data());
+  const std::string good = ReadFileBytes(tmp.Path("MERIDAX.DAT"));
+  std::string overlap = good;
+  overlap.replace(132 + 8, 4, good.substr(132, 4));  // the months on top of the weekdays
+  std::string version = good;
+  version[128] = '\x07';
+  std::string source;
+  while (source.size() < 400) source += "days = [\"One\", \"Two\"]  # a source, not a data file\n";
+  const std::string damaged =
+      "meridax: not a MERIDAX data file, or a damaged one: '" + tmp.Path("MERIDAX.DAT") + "': ";
+  struct CASE {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string err;  // "" for a file shown as it is
+  };
+  const std::vector<CASE> cases = {
+      {"source", source, 1, damaged + "section 0 (weekday names) ends at byte "},
+      {"cut short", good.substr(0, good.size() - 1), 1,
+       damaged + "section 3 (day texts) ends at byte " + std::to_string(good.size()) +
+           ", past the end of the file at byte " + std::to_string(good.size() - 1) + "\n"},
+      {"overlap", overlap, 1,
+       damaged + "section 1 (month names) overlaps section 0 (weekday names)\n"},
+      {"version", version, 0, ""},
+      {"bare header", std::string(296, '\0'), 0, ""},
+  };
+  const std::vector<std::vector<std::string>> runs = {{"/Q", "/D:12-25-91"}, {"/?"}, {}};
+  std::vector<SHELL_RESULT> missing, shown;
+  fs::remove(tmp.Path("MERIDAX.DAT"));
+  for (const auto& args : runs) missing.push_back(Run(args, "\n\n"));
+  WriteData(Data());
+  for (const auto& args : runs) shown.push_back(Run(args, "\n\n"));
+  EXPECT_EQ(missing[0].out, "\n\n" + kTop + Row("  25, 1991") + kEmptyRow + kBottom + "\n");
+  for (const CASE& c : cases) {
+    WriteFileBytes(tmp.Path("MERIDAX.DAT"), c.bytes);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const SHELL_RESULT r = Run(runs[i], "\n\n");
+      const std::string what = std::string(c.name) + ", run " + std::to_string(i);
+      EXPECT_EQ(r.status, c.status) << what;
+      if (c.status == 0) {
+        EXPECT_EQ(r.err, "") << what;
+        if (c.bytes == version) {
+          EXPECT_EQ(r.out, shown[i].out) << what;
+        }
+        continue;
+      }
+      EXPECT_EQ(r.out, missing[i].out) << what;
+      EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << what;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << ": one line";
+    }
+  }
+}
+
 TEST_F(ViewerTest, Utf8Locale) {
   SAMPLE_DATA data = Data();
   data.days[358] =
