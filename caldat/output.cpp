@@ -14,9 +14,10 @@ int FirstError = 0;  // the errno of the first failed write
 }  // namespace
 
 void Out(std::string_view text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-    NoteOutputError(errno != 0 ? errno : EIO);
+  // Through the system's message writer, so that a Windows console shows
+  // the UTF-8 text as its characters.
+  const int e = WriteMessage(stdout, text);
+  if (e != 0) NoteOutputError(e);
 }
 
 void NoteOutputError(int e) {
