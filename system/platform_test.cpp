@@ -13,9 +13,41 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/platform_shared.h"
 #include "testing/test_util.h"
+
+namespace {
+
+// Sets environment variables for one test and puts back what was there.
+class ENV_GUARD {
+ public:
+  explicit ENV_GUARD(std::vector<std::string> names) : Names(std::move(names)) {
+    for (const std::string& n : Names) {
+      const char* v = std::getenv(n.c_str());
+      Saved.push_back(v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  ~ENV_GUARD() {
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+      if (Saved[i])
+        setenv(Names[i].c_str(), Saved[i]->c_str(), 1);
+      else
+        unsetenv(Names[i].c_str());
+    }
+    tzset();
+  }
+  ENV_GUARD(const ENV_GUARD&) = delete;
+  ENV_GUARD& operator=(const ENV_GUARD&) = delete;
+
+ private:
+  std::vector<std::string> Names;
+  std::vector<std::optional<std::string>> Saved;
+};
+
+}  // namespace
 
 TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
   struct CASE {
@@ -30,6 +62,7 @@ TEST(PlatformTest, Utf8LocaleFromFirstSetVariable) {
         CASE{nullptr, nullptr, "de_DE.utf8@euro", true},
         CASE{nullptr, nullptr, "en_US.ISO-8859-1", false}, CASE{"POSIX", "C.UTF-8", nullptr, false},
         CASE{nullptr, nullptr, "C.utf8", true}}) {
+    const ENV_GUARD guard({"LC_ALL", "LC_CTYPE", "LANG"});
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
     for (int i = 0; i < 3; ++i) {
@@ -98,14 +131,31 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
 }
 
+// Today is the calendar date where the user is: in a zone 14 hours east of
+// UTC it is often a day ahead of UTC. The oracle is the standard library's
+// calendar on the clock's time shifted by the zone's offset; a reading on
+// either side of a midnight is accepted.
 TEST(PlatformTest, TodayIsTheLocalDate) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  const date d = GetToday();
-  EXPECT_EQ(d.da_year, tm.tm_year + 1900);
-  EXPECT_EQ(d.da_mon, tm.tm_mon + 1);
-  EXPECT_EQ(d.da_day, tm.tm_mday);
+  using namespace std::chrono;
+  const ENV_GUARD guard({"TZ"});
+  for (const auto& [tz, offset] : {std::pair{"UTC0", hours(0)}, std::pair{"EAST-14", hours(14)},
+                                   std::pair{"WEST+11", hours(-11)}}) {
+    setenv("TZ", tz, 1);
+    tzset();
+    const auto day_at = [offset = offset] {
+      const year_month_day ymd{floor<days>(system_clock::now() + offset)};
+      return MakeDate(static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                      static_cast<int>(unsigned(ymd.day())));
+    };
+    const date before = day_at();
+    const date today = GetToday();
+    const date after = day_at();
+    const auto same = [](const date& x, const date& y) {
+      return x.da_year == y.da_year && x.da_mon == y.da_mon && x.da_day == y.da_day;
+    };
+    EXPECT_TRUE(same(today, before) || same(today, after))
+        << tz << ": " << today.da_year << "-" << int{today.da_mon} << "-" << int{today.da_day};
+  }
 }
 
 TEST(ConsoleTest, TranslatesUpperHalfOnlyForUtf8) {
@@ -263,9 +313,9 @@ TEST(ReplacementTest, RootKeepsOwnersButNoForeignSetIdBits) {
     mode_t mode;
     mode_t kept;
   };
-  for (const CASE& c : {CASE{65534, 65534, 06777, 0777}, CASE{65534, 0, 04755, 0755},
-                        CASE{65534, 65534, 0640, 0640}, CASE{0, 65534, 02755, 02755},
-                        CASE{0, 0, 06711, 06711}}) {
+  for (const CASE& c :
+       {CASE{65534, 65534, 06777, 0777}, CASE{65534, 0, 04755, 0755},
+        CASE{65534, 65534, 0640, 0640}, CASE{0, 65534, 02755, 02755}, CASE{0, 0, 06711, 06711}}) {
     SCRATCH_DIR tmp;
     const std::string target = tmp.Path("t.dat");
     WriteFileBytes(target, "old");
