@@ -15,13 +15,7 @@ namespace {
 
 const std::string kCaldat = CALDAT_BIN;
 
-const std::string kSource = R"toml(notice = "Test notice (c) caf\u00e9"
-weekdays = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
-months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-messages = ["Usage", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "about", "No text."]
-banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
-days = ["First: café", "Second \"quoted\"", "", "Fourth"]
-)toml";
+const std::string kSource = kSampleSource;
 
 const std::string kSummary =
     "notice:   \"Test notice (c) café\"\n"

@@ -27,10 +27,9 @@ bool ReadDataFile(const std::string& path, SOURCE& src, std::string& err,
                   std::vector<std::string>& warnings) {
   src = SOURCE{};
   std::string why;
-  std::FILE* f = OpenDataFile(path, why);
-  CAL_READERS cal(f, path);
+  CAL_READERS cal(OpenDataFile(path, why), path, why);
   if (!cal.Ok()) {
-    err = CannotReadDataFile(path, f != nullptr ? cal.HeaderFault() : why);
+    err = DataFileFault(cal, path);
     return false;
   }
   CAL_DATA& cd = cal.CalendarData;

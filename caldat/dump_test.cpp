@@ -14,13 +14,7 @@ namespace {
 
 const std::string kCaldat = CALDAT_BIN;
 
-const std::string kSource = R"toml(notice = "Test notice (c) caf\u00e9"
-weekdays = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
-months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-messages = ["Usage", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "about", "No text."]
-banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
-days = ["First: café", "Second \"quoted\"", "", "Fourth"]
-)toml";
+const std::string kSource = kSampleSource;
 
 int FileCount(const std::string& dir) {
   int n = 0;
@@ -104,4 +98,21 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot read the source '" + tmp.Path("missing.toml") + "'" +
                        ": No such file or directory\n");
+}
+
+// A file that is no data file (here a source given by mistake) is named as
+// such, and nothing of it is shown.
+TEST(CaldatTest, ASourceIsNoDataFile) {
+  SCRATCH_DIR tmp;
+  WriteFileBytes(tmp.Path("src.toml"), kSource);
+  for (const char* command : {"dump", "show"}) {
+    const SHELL_RESULT r = RunProgram({kCaldat, command, tmp.Path("src.toml")});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err.rfind("caldat: not a MERIDAX data file, or a damaged one: '" +
+                              tmp.Path("src.toml") + "': section ",
+                          0),
+              0u)
+        << r.err;
+  }
 }

@@ -8,10 +8,9 @@
 bool ShowDataFile(const std::string& path, const DATE_INFO& first, int days, bool banner, bool help,
                   CONSOLE& con, std::string& err) {
   std::string why;
-  std::FILE* f = OpenDataFile(path, why);
-  CAL_READERS cal(f, path);
+  CAL_READERS cal(OpenDataFile(path, why), path, why);
   if (!cal.Ok()) {
-    err = CannotReadDataFile(path, f != nullptr ? cal.HeaderFault() : why);
+    err = DataFileFault(cal, path);
     return false;
   }
   if (help) {

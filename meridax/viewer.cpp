@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "caldata/check.h"
 #include "caldata/readers.h"
 #include "meridax/options.h"
 #include "meridax/screens.h"
@@ -35,26 +34,15 @@ int RunViewer(int argc, char** argv, const char* DatF, CONSOLE& con, date (*toda
     return 0;
   }
 
+  // A file that cannot be read, or that is no data file (its header cannot
+  // describe it), shows nothing of its own, as a missing file.
   std::string why;
-  std::FILE* f = OpenDataFile(DatF, why);
-  const std::int64_t size = f != nullptr ? StreamSize(f) : -1;
-  std::optional<CAL_READERS> readers(std::in_place, f, DatF);
+  CAL_READERS cal(OpenDataFile(DatF, why), DatF, why);
   int status = EXIT_OK;
-  if (!readers->Ok()) {
-    Report(CannotReadDataFile(DatF, f != nullptr ? readers->HeaderFault() : why), err);
+  if (!cal.Ok()) {
+    Report(DataFileFault(cal, DatF), err);
     status = EXIT_FAILED;
-  } else if (size >= 0) {
-    // A header that cannot describe its file is no data file, or a damaged
-    // one: nothing of it is shown, as for a file that is not there.
-    const std::vector<std::string> faults = HeaderFaults(readers->CalendarData.hdr, size);
-    if (!faults.empty()) {
-      Report("not a MERIDAX data file, or a damaged one: " + Quote(DatF) + ": " + faults.front(),
-             err);
-      readers.emplace(nullptr, DatF);
-      status = EXIT_FAILED;
-    }
   }
-  CAL_READERS& cal = *readers;
   if (flags & (OPT_HELP | OPT_ERROR)) {
     if (flags & OPT_ERROR) {
       const std::string& arg = typed[static_cast<std::size_t>(bad)];

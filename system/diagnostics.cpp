@@ -91,6 +91,12 @@ std::string CannotReadDataFile(const std::string& path, const std::string& reaso
   return "cannot read data file " + Quote(path) + ": " + reason;
 }
 
+std::string DataFileFault(const CAL_READERS& readers, const std::string& path) {
+  if (readers.Fault == CAL_READERS::NOT_DATA_FILE)
+    return "not a MERIDAX data file, or a damaged one: " + Quote(path) + ": " + readers.Reason;
+  return CannotReadDataFile(path, readers.Reason);
+}
+
 std::string CannotWriteStandardOutput(const std::string& reason) {
   return "cannot write standard output: " + reason;
 }

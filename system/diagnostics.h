@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "caldata/readers.h"
+
 // Exit statuses.
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;  // the work could not be done: a file, a fault, the output
@@ -39,8 +41,11 @@ int UsageError(const std::string& message);
 // Report("FILE: warning: message").
 void Warn(const std::string& file, const std::string& message);
 
-// The shared wording of two failures.
+// The shared wording of the failures.
 std::string CannotReadDataFile(const std::string& path, const std::string& reason);
+// What is wrong with the data file `path` that `readers` were built over,
+// which has a fault: it cannot be read, or it is no data file.
+std::string DataFileFault(const CAL_READERS& readers, const std::string& path);
 std::string CannotWriteStandardOutput(const std::string& reason);
 
 #endif  // SYSTEM_DIAGNOSTICS_H_

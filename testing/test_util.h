@@ -41,6 +41,16 @@ struct SAMPLE_DATA {
   std::vector<std::string> days;
 };
 
+// A small authoring source with every key, a non-ASCII character in strings
+// both escaped and as it is, a quoted quote and an empty day text.
+inline constexpr const char* kSampleSource = R"toml(notice = "Test notice (c) caf\u00e9"
+weekdays = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
+months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+messages = ["Usage", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "about", "No text."]
+banner = [["╔═╗ MERIDAX", "Press Enter"], ["Page two"]]
+days = ["First: café", "Second \"quoted\"", "", "Fourth"]
+)toml";
+
 // A data file of a bare header whose table places one section, `bytes`
 // given by hand, at offset 296.
 std::string FileWithSection(int section, const std::string& bytes);
