@@ -291,10 +291,32 @@ std::optional<std::string> GetEnv(const char* name) {
   }
 }
 
-int WriteMessage(std::FILE* err, std::string_view text) {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(err)));
+namespace {
+
+// The console behind `f`, or null when `f` is not a console.
+HANDLE ConsoleOf(std::FILE* f) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
   DWORD mode;
-  if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) ? h : nullptr;
+}
+
+// Shows `w` on console `h`, in chunks it takes; 0, or the errno of the failure.
+int WriteConsoleText(HANDLE h, const std::wstring& w) {
+  std::size_t done = 0;
+  while (done < w.size()) {
+    DWORD wrote = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(w.size() - done, 8192));
+    if (!WriteConsoleW(h, w.data() + done, chunk, &wrote, nullptr) || wrote == 0)
+      return ErrnoOf(GetLastError());
+    done += wrote;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WriteMessage(std::FILE* err, std::string_view text) {
+  if (const HANDLE h = ConsoleOf(err)) {
     // Characters, whatever the console's code page; a byte that is not
     // UTF-8 shows as U+FFFD.
     std::fflush(err);
@@ -307,21 +329,10 @@ int WriteMessage(std::FILE* err, std::string_view text) {
         MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
       }
     }
-    std::size_t done = 0;
-    while (done < w.size()) {
-      DWORD wrote = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(w.size() - done, 8192));
-      if (!WriteConsoleW(h, w.data() + done, chunk, &wrote, nullptr) || wrote == 0)
-        return ErrnoOf(GetLastError());
-      done += wrote;
-    }
-    return 0;
+    return WriteConsoleText(h, w);
   }
   // Redirected: the UTF-8 bytes, each newline ending its line as CR LF.
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), err) != text.size() || std::fflush(err) != 0)
-    return errno != 0 ? errno : EIO;
-  return 0;
+  return WriteBytes(err, text.data(), text.size());
 }
 
 date GetToday() {
@@ -337,27 +348,15 @@ date GetToday() {
 bool OutputIsUtf8() { return false; }
 
 int WriteOutput(std::FILE* out, const char* buf, std::size_t n) {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
-  DWORD mode;
-  if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+  if (const HANDLE h = ConsoleOf(out)) {
     // A console shows characters, whatever its code page: hand it each code
     // page 437 byte's own character.
     std::fflush(out);
     std::wstring w;
     w.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const char32_t cp = Cp437ToUnicode(static_cast<unsigned char>(buf[i]));
-      w.push_back(cp == U'\n' ? L'\n' : static_cast<wchar_t>(cp));
-    }
-    std::size_t done = 0;
-    while (done < w.size()) {
-      DWORD wrote = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(w.size() - done, 8192));
-      if (!WriteConsoleW(h, w.data() + done, chunk, &wrote, nullptr) || wrote == 0)
-        return ErrnoOf(GetLastError());
-      done += wrote;
-    }
-    return 0;
+    for (std::size_t i = 0; i < n; ++i)
+      w.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<unsigned char>(buf[i]))));
+    return WriteConsoleText(h, w);
   }
   // Redirected: the stored bytes, in text mode, so that each newline ends
   // its line as Windows programs expect.
@@ -395,11 +394,7 @@ std::FILE* StreamOnCopy(int fd, const char* mode) {
 int DescriptorOf(std::FILE* f) { return _fileno(f); }
 
 // A console, not merely a character device: _isatty is true for NUL too.
-bool IsTerminal(std::FILE* f) {
-  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-  DWORD mode;
-  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
-}
+bool IsTerminal(std::FILE* f) { return ConsoleOf(f) != nullptr; }
 
 void WriteBinary(std::FILE* f) { _setmode(_fileno(f), _O_BINARY); }
 
