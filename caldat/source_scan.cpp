@@ -141,6 +141,7 @@ class SCANNER {
 
   std::size_t I = 0, Line = 1, Col = 1;
   bool SeenWide = false;  // a well-formed sequence beyond ASCII came before
+  char Prev = '\n';       // the character before, outside strings
   std::vector<LEVEL> Levels;
   MODE Mode = KEY;
   bool Header = false;        // in a [table] header
@@ -190,6 +191,8 @@ bool SCANNER::Run() {
         KeyParts = 0;
       }
       NewLine(n);
+      Prev = '\n';
+      continue;
     } else if (IsRawControl(b)) {
       return Fail("control character " + DescribeChar(b) + " in the source");
     } else if (c == ' ' || c == '\t' || c == '\r') {
@@ -197,13 +200,21 @@ bool SCANNER::Run() {
     } else if (c == '#') {
       if (!Comment()) return false;
     } else if (c == '"' || c == '\'') {
+      // The parser reads a quote right after a number or a date as part of
+      // it, and meets what follows outside a string.
+      if (Mode == VALUE && Prev != ' ' && Prev != '\t' && Prev != '\n' && Prev != '=' &&
+          Prev != '[' && Prev != '{' && Prev != ',')
+        return Fail("unexpected quote right after a value");
       if (Mode == KEY && !KeyPart()) return false;
       const bool closed = String();
       Seeking = false;
       if (!closed) return false;
+      Prev = c;
+      continue;
     } else if (!Punctuation(c)) {
       return false;
     }
+    Prev = c;
   }
   return true;
 }
@@ -358,6 +369,9 @@ bool SCANNER::String() {
         Step(k - I, k - I);
         continue;
       }
+      // The parser tests what follows for whitespace, as after a line end.
+      if (k > I + 1)
+        return Fail("a backslash followed by a space must end its line (a line-ending backslash)");
       // An escape is one character of the value; the parser checks it.
       if (!Count(chars)) return false;
       const char next = I + 1 < Doc.size() ? Doc[I + 1] : '\0';

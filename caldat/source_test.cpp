@@ -81,9 +81,7 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = \"unterminated\n",
        "src.toml:1:10: this string is not closed on its line (a string in \" ends on the line it "
        "begins; \"\"\" begins one of several lines)"},
-      {"days = [\"a\", \"b\"\"]\n",
-       "src.toml:1:17: this string is not closed on its line (a string in \" ends on the line it "
-       "begins; \"\"\" begins one of several lines)"},
+      {"days = [\"a\", \"b\"\"]\n", "src.toml:1:17: unexpected quote right after a value"},
       {"notice = 'it\u2019s\u2019\n",
        "src.toml:1:10: this string is not closed on its line (a string in ' ends on the line it "
        "begins; ''' begins one of several lines)"},
@@ -116,6 +114,17 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"days = [\"" + Repeat("\u00a0", 3100000, "") + "\"]\n",
        "src.toml:1:32776: this string is longer than 32766 characters, more than any text of a "
        "data file holds"},
+      // Where the parser would meet a character beyond ASCII outside a
+      // string, though the scan sees one.
+      {"notice = -'\ufeef'\n", "src.toml:1:11: unexpected quote right after a value"},
+      {"days = [1'\u00e9']\n", "src.toml:1:10: unexpected quote right after a value"},
+      {"notice = 1979-05-27\"\u00e9\"\n", "src.toml:1:20: unexpected quote right after a value"},
+      {"notice = \"\"\"\\ \u00e9\"\"\"\n",
+       "src.toml:1:13: a backslash followed by a space must end its line (a line-ending "
+       "backslash)"},
+      {"notice = \"\"\"\\\n \\\t\u00e9\"\"\"\n",
+       "src.toml:2:2: a backslash followed by a space must end its line (a line-ending "
+       "backslash)"},
       // A source must define something.
       {"", "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
            "days)"},
