@@ -372,9 +372,19 @@ bool SCANNER::String() {
       // The parser tests what follows for whitespace, as after a line end.
       if (k > I + 1)
         return Fail("a backslash followed by a space must end its line (a line-ending backslash)");
-      // An escape is one character of the value; the parser checks it.
-      if (!Count(chars)) return false;
+      // An escape is one character of the value; the parser checks it, but
+      // would test a character beyond ASCII after the backslash for
+      // whitespace (a line-ending backslash).
       const char next = I + 1 < Doc.size() ? Doc[I + 1] : '\0';
+      if (static_cast<unsigned char>(next) >= 0x80) {
+        Step(1);
+        char32_t cp = 0;
+        if (Wide(cp) == 0) return false;
+        return Fail(Line, Col - 1,
+                    "a backslash before " + DescribeChar(cp) +
+                        " begins no escape (a backslash itself is written \\\\)");
+      }
+      if (!Count(chars)) return false;
       std::size_t len = next > ' ' && next < 0x7F ? 2 : 1;
       const std::size_t digits = next == 'u' ? 4 : next == 'U' ? 8 : 0;
       while (len < 2 + digits && I + len < Doc.size() && IsHex(Doc[I + len])) ++len;

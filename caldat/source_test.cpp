@@ -125,6 +125,10 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = \"\"\"\\\n \\\t\u00e9\"\"\"\n",
        "src.toml:2:2: a backslash followed by a space must end its line (a line-ending "
        "backslash)"},
+      {"\"\"\"i\n\\\u00e9\"\"\"", "src.toml:2:1: a backslash before U+00E9 '\u00e9' begins no "
+                                  "escape (a backslash itself is written \\\\)"},
+      {"days = [\"\\\u00e9\"]\n", "src.toml:1:10: a backslash before U+00E9 '\u00e9' begins no "
+                                 "escape (a backslash itself is written \\\\)"},
       // A source must define something.
       {"", "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
            "days)"},
