@@ -97,7 +97,8 @@ std::string COMMAND_LINE::Problem(CLI::App* sub) const {
   }
   if (sub == Build && Build->count("SOURCE") == 0)
     return name + "missing SOURCE (the TOML source, or - for standard input)";
-  if (sub == Build && Output->count() == 0) return name + "missing -o FILE (the data file to write)";
+  if (sub == Build && Output->count() == 0)
+    return name + "missing -o FILE (the data file to write)";
   if (sub != Build && sub->count("FILE") == 0) return name + "missing FILE (the data file)";
   if (sub != Show) return "";
   if (Date->count() != 0 && DateText.empty())
@@ -137,8 +138,9 @@ int COMMAND_LINE::Run(int argc, char** argv) {
   const bool known = first == "build" || first == "dump" || first == "check" || first == "show" ||
                      first == "--help" || first == "-h" || first == "--version";
   if (!known)
-    return UsageError((first.size() > 1 && first[0] == '-' ? "unknown option " : "unknown command ") +
-                      Quote(first) + " " + kCommands);
+    return UsageError(
+        (first.size() > 1 && first[0] == '-' ? "unknown option " : "unknown command ") +
+        Quote(first) + " " + kCommands);
   if (first == "--version" && argc > 2)
     return UsageError("--version takes no argument, not " + Quote(argv[2]));
   try {

@@ -156,7 +156,8 @@ std::vector<std::string> ToDays(const toml::node& node) {
   std::vector<std::string> days = ToStrings(node, "days");
   const toml::array& a = *node.as_array();
   if (days.size() > CAL_TXT::NUM_SLOTS)
-    Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are " + std::to_string(CAL_TXT::NUM_SLOTS) + " day slots");
+    Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are " +
+                    std::to_string(CAL_TXT::NUM_SLOTS) + " day slots");
   std::size_t total = CAL_TXT::NDX_SIZE;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (days[i].size() > static_cast<std::size_t>(CAL_MAX_TEXT_LEN))
@@ -224,7 +225,8 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src,
     return false;
   }
   if (tbl.empty()) {
-    err = path + ": the source defines nothing (no notice, weekdays, months, messages, banner or days)";
+    err = path +
+          ": the source defines nothing (no notice, weekdays, months, messages, banner or days)";
     return false;
   }
   try {

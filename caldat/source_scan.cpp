@@ -98,7 +98,8 @@ class SCANNER {
   };
 
   bool Fail(std::size_t line, std::size_t column, const std::string& message) {
-    if (!Target) Err = Path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    if (!Target)
+      Err = Path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
     return false;
   }
   bool Fail(const std::string& message) { return Fail(Line, Col, message); }
@@ -127,7 +128,8 @@ class SCANNER {
   bool Comment();
   bool String();
   bool Punctuation(char c);
-  bool KeyPart();
+  // A part of a key begins.
+  void KeyPart();
   // Counts one character of a string's value or of a key, at the current place.
   bool Count(std::size_t& chars);
 
@@ -152,7 +154,8 @@ class SCANNER {
 bool SCANNER::Malformed() {
   const auto b = static_cast<unsigned char>(Doc[I]);
   const bool lead = b >= 0xC2 && b <= 0xF4;
-  const bool cut = lead && I + 1 < Doc.size() && (static_cast<unsigned char>(Doc[I + 1]) & 0xC0) == 0x80;
+  const bool cut =
+      lead && I + 1 < Doc.size() && (static_cast<unsigned char>(Doc[I + 1]) & 0xC0) == 0x80;
   if (SeenWide || cut) return Fail("malformed UTF-8 (the byte " + Hex(b) + ")");
   // A lone high byte in a source without UTF-8 before it: an 8-bit file.
   const char32_t cp = b >= 0xA0 ? b : kWindows1252[b - 0x80];
@@ -193,24 +196,22 @@ bool SCANNER::Run() {
       NewLine(n);
       Prev = '\n';
       continue;
-    } else if (IsRawControl(b)) {
-      return Fail("control character " + DescribeChar(b) + " in the source");
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      Step(1);  // a lone CR is the parser's to refuse
-    } else if (c == '#') {
-      if (!Comment()) return false;
-    } else if (c == '"' || c == '\'') {
+    }
+    if (IsRawControl(b)) return Fail("control character " + DescribeChar(b) + " in the source");
+    if (c == '"' || c == '\'') {
       // The parser reads a quote right after a number or a date as part of
       // it, and meets what follows outside a string.
       if (Mode == VALUE && Prev != ' ' && Prev != '\t' && Prev != '\n' && Prev != '=' &&
           Prev != '[' && Prev != '{' && Prev != ',')
         return Fail("unexpected quote right after a value");
-      if (Mode == KEY && !KeyPart()) return false;
+      if (Mode == KEY) KeyPart();
       const bool closed = String();
       Seeking = false;
       if (!closed) return false;
-      Prev = c;
-      continue;
+    } else if (c == '#') {
+      if (!Comment()) return false;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      Step(1);  // a lone CR is the parser's to refuse
     } else if (!Punctuation(c)) {
       return false;
     }
@@ -236,16 +237,15 @@ bool SCANNER::Comment() {
   return true;
 }
 
-bool SCANNER::KeyPart() {
+void SCANNER::KeyPart() {
   if (KeyParts == 0) KeyParts = 1;
   PartChars = 0;
-  return true;
 }
 
 bool SCANNER::Punctuation(char c) {
   if (Mode == KEY) {
     if (IsBareKeyChar(c)) {
-      if (PartChars == 0 && !KeyPart()) return false;
+      if (PartChars == 0) KeyPart();
       if (!Count(PartChars)) return false;
     } else if (c == '.') {
       PartChars = 0;

@@ -24,7 +24,9 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
   const std::string nested = "a = " + Times("[", 32) + Times("]", 32) + "\n";
   for (const CASE& c : {
            CASE{"a = 'c:\\x \"q\"' # caf\u00e9 \ufffd\n", "="},
-           CASE{"\xEF\xBB\xBF" "a = 1\n", "a = 1\n"},
+           CASE{"\xEF\xBB\xBF"
+                "a = 1\n",
+                "a = 1\n"},
            CASE{"a = '''x'''''\nb = \"\"\"x\"\"\"\"\"\n", "="},
            // What the parser's whitespace test would trip on, after a
            // line-ending backslash: handed over as an escape.
@@ -68,11 +70,13 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
                 "src:1:65539: this array holds more than 32767 values, more than any list of a "
                 "data file"},
            // Strings not closed, at their opening quote.
-           CASE{"a = [\"one\",\n  \"two,\n]\n",
-                "src:2:3: this string is not closed on its line (a string in \" ends on the line it "
-                "begins; \"\"\" begins one of several lines)"},
-           CASE{"a = 'x\r\n", "src:1:5: this string is not closed on its line (a string in ' ends "
-                              "on the line it begins; ''' begins one of several lines)"},
+           CASE{
+               "a = [\"one\",\n  \"two,\n]\n",
+               "src:2:3: this string is not closed on its line (a string in \" ends on the line it "
+               "begins; \"\"\" begins one of several lines)"},
+           CASE{"a = 'x\r\n",
+                "src:1:5: this string is not closed on its line (a string in ' ends "
+                "on the line it begins; ''' begins one of several lines)"},
            CASE{"\na = \"\"\"x\n", "src:2:5: this multi-line string is not closed"},
            CASE{"a = '''x''''''\n", "src:1:9: a multi-line string closes with at most five quotes"},
            // Characters TOML has no place for.
@@ -91,7 +95,8 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
            CASE{"# \x7F\n", "src:1:3: control character U+007F in the source"},
            CASE{"a = 1\n\xEF\xBB\xBF", "src:2:1: a byte-order mark may only begin the source"},
            // Bytes that are not UTF-8, with the likely encoding.
-           CASE{"a = \"caf\u00e9\"\nb = \"\xC0\xA2\"\n", "src:2:6: malformed UTF-8 (the byte 0xC0)"},
+           CASE{"a = \"caf\u00e9\"\nb = \"\xC0\xA2\"\n",
+                "src:2:6: malformed UTF-8 (the byte 0xC0)"},
            CASE{"# \xED\xA0\x80\n", "src:1:3: malformed UTF-8 (the byte 0xED)"},
            CASE{"a = \"\xE2\x82\"\n", "src:1:6: malformed UTF-8 (the byte 0xE2)"},
            CASE{"# caf\xE9\n",
@@ -102,7 +107,8 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
                 "src:1:8: malformed UTF-8: the source looks like Latin-1 or Windows-1252, where "
                 "the byte 0x92 is U+2019 '\u2019'; save it as UTF-8 (or convert it: iconv -f "
                 "WINDOWS-1252 -t UTF-8)"},
-           CASE{"\xFF\xFE" "a\0 \0=\0",
+           CASE{"\xFF\xFE"
+                "a\0 \0=\0",
                 "src:1:1: the source is UTF-16 (it begins with a UTF-16 byte-order mark); save it "
                 "as UTF-8 (or convert it: iconv -f UTF-16 -t UTF-8)"},
            CASE{std::string("a\0 \0=\0", 6),
@@ -123,7 +129,8 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
 // Every character of a string value has its own place in the source, past
 // escapes, wide characters, line ends and the parser's rewrite.
 TEST(SourceScanTest, KnowsWhereEachCharacterStood) {
-  const std::string doc = "x = [\"\u00e9\\t\u20ac\", '''\nab\r\nc''', \"\"\"\\\n \u00e9\u20ac\"\"\"]\n";
+  const std::string doc =
+      "x = [\"\u00e9\\t\u20ac\", '''\nab\r\nc''', \"\"\"\\\n \u00e9\u20ac\"\"\"]\n";
   SOURCE_SCAN scan;
   std::string err;
   ASSERT_TRUE(scan.Scan(doc, "src", err)) << err;
@@ -132,13 +139,17 @@ TEST(SourceScanTest, KnowsWhereEachCharacterStood) {
     SOURCE_POS want;
   };
   for (const CASE& c : {
-           CASE{1, 6, 0, {1, 7}}, CASE{1, 6, 1, {1, 8}},  // the escape \t
-           CASE{1, 6, 2, {1, 10}},                        // after the two-character escape
-           CASE{1, 6, 3, {1, 6}},                         // none: the string's own place
+           CASE{1, 6, 0, {1, 7}},
+           CASE{1, 6, 1, {1, 8}},   // the escape \t
+           CASE{1, 6, 2, {1, 10}},  // after the two-character escape
+           CASE{1, 6, 3, {1, 6}},   // none: the string's own place
            // Its leading newline is no part of the value; a CR LF is one character.
-           CASE{1, 14, 0, {2, 1}}, CASE{1, 14, 2, {2, 3}}, CASE{1, 14, 3, {3, 1}},
+           CASE{1, 14, 0, {2, 1}},
+           CASE{1, 14, 2, {2, 3}},
+           CASE{1, 14, 3, {3, 1}},
            // After the line-ending backslash: the rewritten character and the one after.
-           CASE{3, 7, 0, {4, 2}}, CASE{3, 7, 1, {4, 3}},
+           CASE{3, 7, 0, {4, 2}},
+           CASE{3, 7, 1, {4, 3}},
        }) {
     const SOURCE_POS p = scan.CharPlace(c.line, c.column, c.index);
     EXPECT_EQ(p.line, c.want.line) << c.line << ":" << c.column << " #" << c.index;

@@ -125,13 +125,16 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = \"\"\"\\\n \\\t\u00e9\"\"\"\n",
        "src.toml:2:2: a backslash followed by a space must end its line (a line-ending "
        "backslash)"},
-      {"\"\"\"i\n\\\u00e9\"\"\"", "src.toml:2:1: a backslash before U+00E9 '\u00e9' begins no "
-                                  "escape (a backslash itself is written \\\\)"},
-      {"days = [\"\\\u00e9\"]\n", "src.toml:1:10: a backslash before U+00E9 '\u00e9' begins no "
-                                 "escape (a backslash itself is written \\\\)"},
+      {"\"\"\"i\n\\\u00e9\"\"\"",
+       "src.toml:2:1: a backslash before U+00E9 '\u00e9' begins no "
+       "escape (a backslash itself is written \\\\)"},
+      {"days = [\"\\\u00e9\"]\n",
+       "src.toml:1:10: a backslash before U+00E9 '\u00e9' begins no "
+       "escape (a backslash itself is written \\\\)"},
       // A source must define something.
-      {"", "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
-           "days)"},
+      {"",
+       "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
+       "days)"},
       {"# nothing yet\n\n",
        "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
        "days)"},
@@ -194,8 +197,10 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
        "src.toml:2:3: days[0] holds the character U+20AC '\u20ac', which has no code page 437 "
        "form"},
       {"days = [\"\"\"\\\n\u00e9\"\"\", 5]\n", "src.toml:2:7: days[1] must be a string"},
-      {"notice = 1 \u00e9\n", "src.toml:1:12: unexpected character U+00E9 '\u00e9' outside a string"},
-      {"# caf\u00e9\n\u20ac = 1\n", "src.toml:2:1: unexpected character U+20AC '\u20ac' outside a string"},
+      {"notice = 1 \u00e9\n",
+       "src.toml:1:12: unexpected character U+00E9 '\u00e9' outside a string"},
+      {"# caf\u00e9\n\u20ac = 1\n",
+       "src.toml:2:1: unexpected character U+20AC '\u20ac' outside a string"},
       {"notice = \"\"\"x\"\"\"\"\" \ufefb\n",
        "src.toml:1:20: unexpected character U+FEFB '\ufefb' outside a string"},
   };
@@ -217,9 +222,8 @@ TEST(SourceTest, LimitsThatStillFit) {
            "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
            "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
            "notice = \"\"\"\u00e9\"\"\"\"\n", "notice = \"a\\\"\u00e9\"\n",
-           "notice = '\u00e9'  # caf\u00e9\n",
-           "\xEF\xBB\xBFnotice = \"a BOM first\"\n", "# a comment \ufffd\nnotice = 'x'  # \ufffd\n",
-           "notice = \"\"\"\\\n  \u00a0\"\"\"\n",
+           "notice = '\u00e9'  # caf\u00e9\n", "\xEF\xBB\xBFnotice = \"a BOM first\"\n",
+           "# a comment \ufffd\nnotice = 'x'  # \ufffd\n", "notice = \"\"\"\\\n  \u00a0\"\"\"\n",
            "messages = [\"\ttabbed\"]\nbanner = [[\"a\tb\"]]\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }

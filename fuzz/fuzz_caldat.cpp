@@ -19,9 +19,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string doc(reinterpret_cast<const char*>(data), size);
   SOURCE src;
-  std::vector<SOURCE_WARNING> warnings;
+  std::vector<SOURCE_WARNING> notes;
   std::string err;
-  if (!ParseSource(doc, "fuzz.toml", src, warnings, err)) {
+  if (!ParseSource(doc, "fuzz.toml", src, notes, err)) {
     for (const char c : err)
       if (IsControl(static_cast<unsigned char>(c))) std::abort();
     return 0;
