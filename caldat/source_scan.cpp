@@ -143,7 +143,7 @@ class SCANNER {
 
   std::size_t I = 0, Line = 1, Col = 1;
   bool SeenWide = false;  // a well-formed sequence beyond ASCII came before
-  char Prev = '\n';       // the character before, outside strings
+  bool AtValue = false;    // where a value may begin: after '=', an array's '[' or ','
   std::vector<LEVEL> Levels;
   MODE Mode = KEY;
   bool Header = false;        // in a [table] header
@@ -194,19 +194,17 @@ bool SCANNER::Run() {
         KeyParts = 0;
       }
       NewLine(n);
-      Prev = '\n';
       continue;
     }
     if (IsRawControl(b)) return Fail("control character " + DescribeChar(b) + " in the source");
     if (c == '"' || c == '\'') {
       // The parser reads a quote right after a number or a date as part of
       // it, and meets what follows outside a string.
-      if (Mode == VALUE && Prev != ' ' && Prev != '\t' && Prev != '\n' && Prev != '=' &&
-          Prev != '[' && Prev != '{' && Prev != ',')
-        return Fail("unexpected quote right after a value");
+      if (Mode == VALUE && !AtValue) return Fail("unexpected quote right after a value");
       if (Mode == KEY) KeyPart();
       const bool closed = String();
       Seeking = false;
+      AtValue = false;
       if (!closed) return false;
     } else if (c == '#') {
       if (!Comment()) return false;
@@ -215,7 +213,6 @@ bool SCANNER::Run() {
     } else if (!Punctuation(c)) {
       return false;
     }
-    Prev = c;
   }
   return true;
 }
@@ -256,22 +253,31 @@ bool SCANNER::Punctuation(char c) {
       Header = true;  // [table] or [[array of tables]]
     } else if (c == '=' && !Header) {
       Mode = VALUE;
+      AtValue = true;
       KeyParts = 0;
       PartChars = 0;
     } else if (c == '}' && !Levels.empty() && Levels.back().open == '{') {
       Levels.pop_back();  // an empty inline table
       Mode = VALUE;
+      AtValue = false;
     } else {
       PartChars = 0;
     }
     Step(1);
     return true;
   }
+  // As with a quote, the parser would read a bracket right after a number as
+  // part of it.
+  const bool at_value = AtValue;
+  AtValue = false;
+  if ((c == '[' || c == '{') && !at_value)
+    return Fail(std::string("unexpected '") + c + "' right after a value");
   if (c == '[' || c == '{') {
     if (Levels.size() == SOURCE_SCAN::kMaxDepth)
       return Fail("arrays and inline tables nest more than " +
                   std::to_string(SOURCE_SCAN::kMaxDepth) + " deep here; a source needs two");
     Levels.push_back({c, 0});
+    AtValue = c == '[';
     if (c == '{') {
       Mode = KEY;
       KeyParts = 0;
@@ -281,6 +287,7 @@ bool SCANNER::Punctuation(char c) {
              Levels.back().open == (c == ']' ? '[' : '{')) {
     Levels.pop_back();
   } else if (c == ',' && !Levels.empty()) {
+    AtValue = Levels.back().open == '[';
     if (Levels.back().open == '{') {
       Mode = KEY;
       KeyParts = 0;

@@ -119,6 +119,9 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = -'\ufeef'\n", "src.toml:1:11: unexpected quote right after a value"},
       {"days = [1'\u00e9']\n", "src.toml:1:10: unexpected quote right after a value"},
       {"notice = 1979-05-27\"\u00e9\"\n", "src.toml:1:20: unexpected quote right after a value"},
+      {"notice = 4e='\ufeef'\n", "src.toml:1:13: unexpected quote right after a value"},
+      {"notice = 1 '\u00e9'\n", "src.toml:1:12: unexpected quote right after a value"},
+      {"days = -[\"\ufeef\"]\n", "src.toml:1:9: unexpected '[' right after a value"},
       {"notice = \"\"\"\\ \u00e9\"\"\"\n",
        "src.toml:1:13: a backslash followed by a space must end its line (a line-ending "
        "backslash)"},
