@@ -125,7 +125,8 @@ class SCANNER {
     while (n < 6 && at + n < Doc.size() && Doc[at + n] == q) ++n;
     return n;
   }
-  bool Comment();
+  // A comment; `glued` to a value before it, with no space between.
+  bool Comment(bool glued);
   bool String();
   bool Punctuation(char c);
   // A part of a key begins.
@@ -143,7 +144,8 @@ class SCANNER {
 
   std::size_t I = 0, Line = 1, Col = 1;
   bool SeenWide = false;  // a well-formed sequence beyond ASCII came before
-  bool AtValue = false;    // where a value may begin: after '=', an array's '[' or ','
+  bool AtValue = false;   // where a value may begin: after '=', an array's '[' or ','
+  bool InBare = false;    // right after a character of a number, a date or a word
   std::vector<LEVEL> Levels;
   MODE Mode = KEY;
   bool Header = false;        // in a [table] header
@@ -193,6 +195,7 @@ bool SCANNER::Run() {
         Header = false;
         KeyParts = 0;
       }
+      InBare = false;
       NewLine(n);
       continue;
     }
@@ -204,11 +207,12 @@ bool SCANNER::Run() {
       if (Mode == KEY) KeyPart();
       const bool closed = String();
       Seeking = false;
-      AtValue = false;
+      AtValue = InBare = false;
       if (!closed) return false;
     } else if (c == '#') {
-      if (!Comment()) return false;
+      if (!Comment(InBare)) return false;
     } else if (c == ' ' || c == '\t' || c == '\r') {
+      InBare = false;
       Step(1);  // a lone CR is the parser's to refuse
     } else if (!Punctuation(c)) {
       return false;
@@ -217,13 +221,18 @@ bool SCANNER::Run() {
   return true;
 }
 
-bool SCANNER::Comment() {
+bool SCANNER::Comment(bool glued) {
   while (I < Doc.size() && LineEnd(I) == 0) {
     const auto b = static_cast<unsigned char>(Doc[I]);
     if (b >= 0x80) {
       char32_t cp = 0;
       const std::size_t len = Wide(cp);
       if (len == 0) return false;
+      // After a date and a space, the parser reads a '#' right after the
+      // next character as part of the value, and tests what follows.
+      if (glued)
+        return Fail("a comment right after a value holds " + DescribeChar(cp) +
+                    "; put a space before its '#'");
       Step(len);
     } else if (IsRawControl(b) || b == '\r') {
       return Fail("control character " + DescribeChar(b) + " in the source");
@@ -269,7 +278,7 @@ bool SCANNER::Punctuation(char c) {
   // As with a quote, the parser would read a bracket right after a number as
   // part of it.
   const bool at_value = AtValue;
-  AtValue = false;
+  AtValue = InBare = false;
   if ((c == '[' || c == '{') && !at_value)
     return Fail(std::string("unexpected '") + c + "' right after a value");
   if (c == '[' || c == '{') {
@@ -296,6 +305,8 @@ bool SCANNER::Punctuation(char c) {
       return Fail("this array holds more than " + std::to_string(kMaxValues) +
                   " values, more than any list of a data file");
     }
+  } else if (c != ']' && c != '}' && c != ',') {
+    InBare = true;
   }
   Step(1);
   return true;

@@ -21,8 +21,12 @@
 // U+2C7E..U+3077 and U+FB26..U+FEFE. The parser asks it about every character
 // it tests for whitespace:
 //   - any character outside strings and comments: refused above;
-//   - a quote glued to a number or a date (1'x'), which it reads as part of
-//     the value, and what follows: refused, as TOML has no such thing;
+//   - a quote or an opening bracket glued to a number or a date (1'x'),
+//     which it reads as part of the value, and what follows: refused, as
+//     TOML has no such thing;
+//   - a comment glued to a date-time's time ("1979-05-27 0#"): after the
+//     space, the parser reads one character past the time unconditionally;
+//     a character beyond ASCII in such a comment is refused;
 //   - in a multi-line basic string, the character after a backslash and
 //     after a backslash's spaces: refused when the backslash does not end its
 //     line, as TOML allows no such escape;

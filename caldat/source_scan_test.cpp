@@ -45,6 +45,7 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
                 "="},
            CASE{"a = \"\"\"" + Times("[\\\"", 40) + "\"\"\"\n", "="},
            CASE{"a = [\"" + std::string(32766, 'x') + "\"]\n", "="},
+           CASE{"a = 1#ok\nb = 1979-05-27 0 #\u00e9\nc = [\"x\"#\u00e9\n]\n", "="},
            // What the parser cannot take.
            CASE{"a" + Times(".a", 64) + " = 1\n",
                 "src:1:128: this key has more than 64 dotted parts; a source needs one"},

@@ -122,6 +122,9 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = 4e='\ufeef'\n", "src.toml:1:13: unexpected quote right after a value"},
       {"notice = 1 '\u00e9'\n", "src.toml:1:12: unexpected quote right after a value"},
       {"days = -[\"\ufeef\"]\n", "src.toml:1:9: unexpected '[' right after a value"},
+      {"days = [1979-05-27 0#\u00e9]\n",
+       "src.toml:1:22: a comment right after a value holds U+00E9 '\u00e9'; put a space before its "
+       "'#'"},
       {"notice = \"\"\"\\ \u00e9\"\"\"\n",
        "src.toml:1:13: a backslash followed by a space must end its line (a line-ending "
        "backslash)"},
@@ -227,6 +230,7 @@ TEST(SourceTest, LimitsThatStillFit) {
            "notice = \"\"\"\u00e9\"\"\"\"\n", "notice = \"a\\\"\u00e9\"\n",
            "notice = '\u00e9'  # caf\u00e9\n", "\xEF\xBB\xBFnotice = \"a BOM first\"\n",
            "# a comment \ufffd\nnotice = 'x'  # \ufffd\n", "notice = \"\"\"\\\n  \u00a0\"\"\"\n",
+           "notice = 'x'#\u00e9\nmessages = [\"a\"#ok\n]  #\u00e9\n",
            "messages = [\"\ttabbed\"]\nbanner = [[\"a\tb\"]]\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }
