@@ -125,8 +125,9 @@ class SCANNER {
     while (n < 6 && at + n < Doc.size() && Doc[at + n] == q) ++n;
     return n;
   }
-  // A comment; `glued` to a value before it, with no space between.
-  bool Comment(bool glued);
+  bool Comment();
+  // At a space after a bare value: see the header.
+  bool TimeAfterDate();
   bool String();
   bool Punctuation(char c);
   // A part of a key begins.
@@ -146,6 +147,7 @@ class SCANNER {
   bool SeenWide = false;  // a well-formed sequence beyond ASCII came before
   bool AtValue = false;   // where a value may begin: after '=', an array's '[' or ','
   bool InBare = false;    // right after a character of a number, a date or a word
+  std::string Bare;       // the first 11 characters of that value
   std::vector<LEVEL> Levels;
   MODE Mode = KEY;
   bool Header = false;        // in a [table] header
@@ -210,8 +212,9 @@ bool SCANNER::Run() {
       AtValue = InBare = false;
       if (!closed) return false;
     } else if (c == '#') {
-      if (!Comment(InBare)) return false;
+      if (!Comment()) return false;
     } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (c == ' ' && InBare && !TimeAfterDate()) return false;
       InBare = false;
       Step(1);  // a lone CR is the parser's to refuse
     } else if (!Punctuation(c)) {
@@ -221,18 +224,13 @@ bool SCANNER::Run() {
   return true;
 }
 
-bool SCANNER::Comment(bool glued) {
+bool SCANNER::Comment() {
   while (I < Doc.size() && LineEnd(I) == 0) {
     const auto b = static_cast<unsigned char>(Doc[I]);
     if (b >= 0x80) {
       char32_t cp = 0;
       const std::size_t len = Wide(cp);
       if (len == 0) return false;
-      // After a date and a space, the parser reads a '#' right after the
-      // next character as part of the value, and tests what follows.
-      if (glued)
-        return Fail("a comment right after a value holds " + DescribeChar(cp) +
-                    "; put a space before its '#'");
       Step(len);
     } else if (IsRawControl(b) || b == '\r') {
       return Fail("control character " + DescribeChar(b) + " in the source");
@@ -277,7 +275,7 @@ bool SCANNER::Punctuation(char c) {
   }
   // As with a quote, the parser would read a bracket right after a number as
   // part of it.
-  const bool at_value = AtValue;
+  const bool at_value = AtValue, in_bare = InBare;
   AtValue = InBare = false;
   if ((c == '[' || c == '{') && !at_value)
     return Fail(std::string("unexpected '") + c + "' right after a value");
@@ -306,10 +304,25 @@ bool SCANNER::Punctuation(char c) {
                   " values, more than any list of a data file");
     }
   } else if (c != ']' && c != '}' && c != ',') {
+    if (!in_bare) Bare.clear();
+    if (Bare.size() < 11) Bare.push_back(c);
     InBare = true;
   }
   Step(1);
   return true;
+}
+
+bool SCANNER::TimeAfterDate() {
+  // The parser's test for a date and a time parted by a space.
+  if (Bare.size() != 10 || Bare[4] != '-' || Bare[7] != '-' ||
+      Bare.find_first_not_of("0123456789-") != std::string::npos)
+    return true;
+  const auto digit = [this](std::size_t at) {
+    return at < Doc.size() && Doc[at] >= '0' && Doc[at] <= '9';
+  };
+  if (!digit(I + 1) || digit(I + 2)) return true;
+  Step(2, 2);
+  return Fail("after a date and a space a time follows in full, as in 1979-05-27 07:32:00");
 }
 
 bool SCANNER::Count(std::size_t& chars) {

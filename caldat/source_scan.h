@@ -24,9 +24,9 @@
 //   - a quote or an opening bracket glued to a number or a date (1'x'),
 //     which it reads as part of the value, and what follows: refused, as
 //     TOML has no such thing;
-//   - a comment glued to a date-time's time ("1979-05-27 0#"): after the
-//     space, the parser reads one character past the time unconditionally;
-//     a character beyond ASCII in such a comment is refused;
+//   - after a date, a space and a digit (a time, as in 1979-05-27 07:32:00),
+//     the parser takes the next character unconditionally, be it a '#' or a
+//     line end, and reads on: refused unless it is a digit, as TOML allows;
 //   - in a multi-line basic string, the character after a backslash and
 //     after a backslash's spaces: refused when the backslash does not end its
 //     line, as TOML allows no such escape;

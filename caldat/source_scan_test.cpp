@@ -45,7 +45,9 @@ TEST(SourceScanTest, PassesOnOrRefuses) {
                 "="},
            CASE{"a = \"\"\"" + Times("[\\\"", 40) + "\"\"\"\n", "="},
            CASE{"a = [\"" + std::string(32766, 'x') + "\"]\n", "="},
-           CASE{"a = 1#ok\nb = 1979-05-27 0 #\u00e9\nc = [\"x\"#\u00e9\n]\n", "="},
+           CASE{"a = 1#\u00e9\nb = 1979-05-27 #\u00e9\nc = [\"x\"#\u00e9\n]\nd = 1979-05-27 "
+                "07:32:00#\u00e9\n",
+                "="},
            // What the parser cannot take.
            CASE{"a" + Times(".a", 64) + " = 1\n",
                 "src:1:128: this key has more than 64 dotted parts; a source needs one"},

@@ -123,8 +123,9 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = 1 '\u00e9'\n", "src.toml:1:12: unexpected quote right after a value"},
       {"days = -[\"\ufeef\"]\n", "src.toml:1:9: unexpected '[' right after a value"},
       {"days = [1979-05-27 0#\u00e9]\n",
-       "src.toml:1:22: a comment right after a value holds U+00E9 '\u00e9'; put a space before its "
-       "'#'"},
+       "src.toml:1:21: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
+      {"days = 4444-04-24 0\n\"\u00e9\"\n",
+       "src.toml:1:20: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
       {"notice = \"\"\"\\ \u00e9\"\"\"\n",
        "src.toml:1:13: a backslash followed by a space must end its line (a line-ending "
        "backslash)"},
