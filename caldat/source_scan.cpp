@@ -313,10 +313,9 @@ bool SCANNER::Punctuation(char c) {
 }
 
 bool SCANNER::TimeAfterDate() {
-  // The parser's test for a date and a time parted by a space.
-  if (Bare.size() != 10 || Bare[4] != '-' || Bare[7] != '-' ||
-      Bare.find_first_not_of("0123456789-") != std::string::npos)
-    return true;
+  // The parser's test for a date and a time parted by a space, or looser:
+  // it looks only at these places and at a few letters.
+  if (Bare.size() != 10 || Bare[4] != '-' || Bare[7] != '-') return true;
   const auto digit = [this](std::size_t at) {
     return at < Doc.size() && Doc[at] >= '0' && Doc[at] <= '9';
   };

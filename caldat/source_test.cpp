@@ -124,6 +124,8 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"days = -[\"\ufeef\"]\n", "src.toml:1:9: unexpected '[' right after a value"},
       {"days = [1979-05-27 0#\u00e9]\n",
        "src.toml:1:21: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
+      {"days = 4w44-xx-24 1#\u00e9\n",
+       "src.toml:1:20: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
       {"days = 4444-04-24 0\n\"\u00e9\"\n",
        "src.toml:1:20: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
       {"notice = \"\"\"\\ \u00e9\"\"\"\n",
