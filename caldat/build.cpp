@@ -121,9 +121,11 @@ int BuildCommand(const std::string& source, const std::string& output) {
   const std::string name = source == "-" ? "(standard input)" : Quote(source);
   if (!read) return Fail("cannot read the source " + name + ": " + reason);
   SOURCE src;
+  std::vector<SOURCE_WARNING> warnings;
   std::string err;
-  if (!ParseSource(doc, source == "-" ? "(standard input)" : Escape(source), src, err))
+  if (!ParseSource(doc, source == "-" ? "(standard input)" : Escape(source), src, warnings, err))
     return Fail(err);
   if (!WriteDataFile(src, output, err, id)) return Fail(err);
+  for (const SOURCE_WARNING& w : warnings) Warn(w.where, w.message);
   return EXIT_OK;
 }

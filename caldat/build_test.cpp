@@ -221,7 +221,7 @@ TEST(BuildTest, NeverWritesItsOwnSource) {
 TEST(BuildTest, StandardStreams) {
   SCRATCH_DIR tmp;
   const std::string src = tmp.Path("src.toml");
-  WriteFileBytes(src, kSource);
+  WriteFileBytes(src, kSampleSource);  // complete: the build warns of nothing
   WriteFileBytes(tmp.Path("mine.dat"), "my calendar");
   ASSERT_EQ(Build(src, tmp.Path("reference.dat")).status, 0);
   const std::string built = ReadFileBytes(tmp.Path("reference.dat"));

@@ -1,11 +1,8 @@
 // caldat: compile, dump, check and preview MERIDAX data files.
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
-#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,71 +11,163 @@
 #include "caldat/dump.h"
 #include "caldat/output.h"
 #include "caldat/show.h"
+#include "caldata/caldata.h"
 #include "system/diagnostics.h"
 #include "system/platform.h"
 #include "version.h"
 
 namespace {
 
-int Run(int argc, char** argv) {
-  CLI::App app{"caldat: compile, dump, check and preview MERIDAX data files"};
-  app.name("caldat");
-  app.require_subcommand(1);
-  // Options look alike on every system: a path beginning with / is a path.
-  app.allow_windows_style_options(false);
-  app.set_version_flag("--version", "caldat " MERIDAX_VERSION);
+const char* const kCommands = "(the commands are build, dump, check and show)";
 
-  std::string source, output, file;
-  CLI::App* build = app.add_subcommand("build", "Compile a TOML source into a data file");
-  build->add_option("SOURCE", source, "The TOML source; - reads standard input")->required();
-  build->add_option("-o,--output", output, "The data file to write or replace")->required();
+// The command line, in caldat's words: CLI11 finds the command and the
+// options, and everything it would otherwise word itself is checked here.
+class COMMAND_LINE {
+ public:
+  COMMAND_LINE() {
+    App.name("caldat");
+    App.require_subcommand(0, 1);
+    // Options look alike on every system: a path beginning with / is a path.
+    App.allow_windows_style_options(false);
+    App.set_version_flag("--version", "caldat " MERIDAX_VERSION);
 
-  CLI::App* dump = app.add_subcommand("dump", "Print a data file as a TOML source");
-  dump->add_option("FILE", file, "The data file")->required();
+    Build = Command("build", "Compile a TOML source into a data file");
+    Build->add_option("SOURCE", Source, "The TOML source; - reads standard input")->required();
+    Output = Build->add_option("-o,--output", OutputPath, "The data file to write or replace")
+                 ->required();
 
-  CLI::App* check = app.add_subcommand("check", "Verify a data file and summarise it");
-  check->add_option("FILE", file, "The data file")->required();
-  check->add_flag("--exact")->description(
-      "Fail on notes too (how it differs from what caldat writes), not only on faults; both are"
-      " lines on standard error");
+    Dump = Command("dump", "Print a data file as a TOML source");
+    Dump->add_option("FILE", File, "The data file")->required();
+    Check = Command("check", "Verify a data file and summarise it");
+    Check->add_option("FILE", File, "The data file")->required();
+    Check->add_flag("--exact")->description(
+        "Fail on notes too (how it differs from what caldat writes), not only on faults; both are"
+        " lines on standard error");
 
-  std::string date_text;
-  int days = 1;
-  bool banner = false, help_screen = false;
-  CLI::App* show = app.add_subcommand("show", "Print a data file's day boxes as the viewer does");
-  show->add_option("FILE", file, "The data file")->required();
-  show->add_option("--date", date_text, "The first date, M-D-Y as for /D: (default today)");
-  show->add_option("--days", days, "How many consecutive days to show")
-      ->check(CLI::Range(1, 366))
-      ->default_val(1);
-  show->add_flag("--banner", banner, "Show the banner pages first, with their waits");
-  show->add_flag("--help-screen", help_screen, "Show the help screen instead of day boxes");
+    Show = Command("show", "Print a data file's day boxes as the viewer does");
+    Show->add_option("FILE", File, "The data file")->required();
+    Date = Show->add_option("--date", DateText, "The first date, M-D-Y as for /D: (default today)");
+    DaysOption = Show->add_option("--days", DaysText,
+                                  "How many consecutive days to show (1 to 366, default 1)");
+    Show->add_flag("--banner", Banner, "Show the banner pages first, with their waits");
+    Show->add_flag("--help-screen", HelpScreen, "Show the help screen instead of day boxes");
+    // An option given twice is worded below, not by CLI11.
+    for (CLI::App* sub : {Build, Dump, Check, Show})
+      for (CLI::Option* opt : sub->get_options())
+        opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
 
+  int Run(int argc, char** argv);
+
+ private:
+  CLI::App* Command(const char* name, const char* what) {
+    CLI::App* sub = App.add_subcommand(name, what);
+    sub->allow_extras();  // worded below
+    return sub;
+  }
+  CLI::App* Parsed() const {
+    for (CLI::App* sub : {Build, Dump, Check, Show})
+      if (sub->parsed()) return sub;
+    return nullptr;
+  }
+  std::string Problem(CLI::App* sub) const;
+  std::string Mismatch(int argc, char** argv) const;
+  int Help(const CLI::Error& e) {
+    std::ostringstream out, err;
+    const int status = App.exit(e, out, err);
+    Out(out.str());
+    return status;
+  }
+
+  CLI::App App{"caldat: compile, dump, check and preview MERIDAX data files"};
+  CLI::App *Build, *Dump, *Check, *Show;
+  CLI::Option *Output, *Date, *DaysOption;
+  std::string Source, OutputPath, File, DateText, DaysText;
+  bool Banner = false, HelpScreen = false;
+  int Days = 1;
+};
+
+// What is wrong with the parsed command `sub`, or "".
+std::string COMMAND_LINE::Problem(CLI::App* sub) const {
+  const std::string name = sub->get_name() + ": ";
+  for (const CLI::Option* opt : {Output, Date, DaysOption})
+    if (opt->count() > 1)  // only the parsed command's can be given
+      return name + opt->get_name() + " may be given once";
+  const std::vector<std::string> extra = sub->remaining();
+  if (!extra.empty()) {
+    const bool option = extra[0].size() > 1 && extra[0][0] == '-';
+    return name + (option ? "unknown option " : "unexpected argument ") + Quote(extra[0]);
+  }
+  if (sub == Build && Build->count("SOURCE") == 0)
+    return name + "missing SOURCE (the TOML source, or - for standard input)";
+  if (sub == Build && Output->count() == 0)
+    return name + "missing -o FILE (the data file to write)";
+  if (sub != Build && sub->count("FILE") == 0) return name + "missing FILE (the data file)";
+  if (sub != Show) return "";
+  if (Date->count() != 0 && DateText.empty())
+    return name + "--date needs a date (M-D-Y, as 12-25-1991); leave it out for today";
+  if (DaysOption->count() != 0) {
+    // Digits only: CLI11 would read 0x10 as 16 and 1e2 as 100.
+    const bool digits = !DaysText.empty() && DaysText.size() <= 3 &&
+                        DaysText.find_first_not_of("0123456789") == std::string::npos;
+    const int n = digits ? std::stoi(DaysText) : 0;
+    if (n < 1 || n > CAL_TXT::NUM_SLOTS)
+      return name + "--days must be a whole number from 1 to " +
+             std::to_string(CAL_TXT::NUM_SLOTS) + ", not " + Quote(DaysText);
+  }
+  return "";
+}
+
+// CLI11 stops at an option without its value (last, or as --days=): says which.
+std::string COMMAND_LINE::Mismatch(int argc, char** argv) const {
+  const CLI::App* sub = Parsed();
+  if (sub == nullptr) return "an option's value is missing";
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const CLI::Option* opt = sub->get_option_no_throw(name);
+    const bool takes_value = opt == Output || opt == Date || opt == DaysOption;
+    if (takes_value && (eq + 1 == arg.size() || i + 1 == argc))
+      return sub->get_name() + ": " + name + " needs a value";
+  }
+  return sub->get_name() + ": an option's value is missing";
+}
+
+int COMMAND_LINE::Run(int argc, char** argv) {
+  if (argc < 2) return UsageError(std::string("missing command ") + kCommands);
   // CLI11 would answer a mistyped command with "A subcommand is required".
-  if (argc > 1) {
-    const std::string first = argv[1];
-    const bool known = first == "build" || first == "dump" || first == "check" || first == "show" ||
-                       first == "--help" || first == "-h" || first == "--version";
-    if (!known)
-      return UsageError((first[0] == '-' ? "unknown option " : "unknown command ") + Quote(first) +
-                        " (the commands are build, dump, check and show)");
-  }
+  const std::string first = argv[1];
+  const bool known = first == "build" || first == "dump" || first == "check" || first == "show" ||
+                     first == "--help" || first == "-h" || first == "--version";
+  if (!known)
+    return UsageError(
+        (first.size() > 1 && first[0] == '-' ? "unknown option " : "unknown command ") +
+        Quote(first) + " " + kCommands);
+  if (first == "--version" && argc > 2)
+    return UsageError("--version takes no argument, not " + Quote(argv[2]));
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    App.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    return Help(e);
+  } catch (const CLI::ArgumentMismatch&) {
+    return UsageError(Mismatch(argc, argv));
+  } catch (const CLI::RequiredError& e) {
+    // Parsing went to the end: the command's own check names what is missing.
+    const std::string problem = Parsed() != nullptr ? Problem(Parsed()) : "";
+    return UsageError(problem.empty() ? std::string(e.what()) : problem);
   } catch (const CLI::ParseError& e) {
-    return UsageError(e.what());
+    return UsageError(std::string("cannot read the command line: ") + e.what());
   }
+  CLI::App* sub = Parsed();
+  if (sub == nullptr) return UsageError(std::string("missing command ") + kCommands);
+  if (const std::string problem = Problem(sub); !problem.empty()) return UsageError(problem);
 
-  if (build->parsed()) return BuildCommand(source, output);
-  if (dump->parsed()) return DumpCommand(file);
-  if (check->parsed()) return CheckCommand(file, check->count("--exact") > 0);
-  return ShowCommand(file, date_text, days, banner, help_screen);
+  if (sub == Build) return BuildCommand(Source, OutputPath);
+  if (sub == Dump) return DumpCommand(File);
+  if (sub == Check) return CheckCommand(File, Check->count("--exact") > 0);
+  if (!DaysText.empty()) Days = std::stoi(DaysText);
+  return ShowCommand(File, DateText, Days, Banner, HelpScreen);
 }
 
 }  // namespace
@@ -103,7 +192,8 @@ int main(int argc, char** argv) {
     std::vector<char*> utf8_argv;
     for (std::string& a : args) utf8_argv.push_back(a.data());
     utf8_argv.push_back(nullptr);
-    status = Run(static_cast<int>(args.size()), utf8_argv.data());
+    COMMAND_LINE cli;
+    status = cli.Run(static_cast<int>(args.size()), utf8_argv.data());
   } catch (const std::bad_alloc&) {
     status = Fail("out of memory");
   } catch (const std::exception& e) {

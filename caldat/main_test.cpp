@@ -25,33 +25,71 @@ const std::string kSource = "notice = \"n\"\ndays = [\"one\", \"two\"]\n";
 
 TEST(CaldatTest, UsageErrors) {
   struct CASE {
-    std::string args;
-    int status;
+    std::vector<std::string> args;
+    std::string error;  // the first line on standard error
   };
-  for (const CASE& c :
-       {CASE{"", 2}, CASE{"frobnicate", 2}, CASE{"build", 2}, CASE{"build x.toml", 2},
-        CASE{"check", 2}, CASE{"dump --bogus x", 2}, CASE{"show x --days 0", 2},
-        CASE{"show x --days 367", 2}, CASE{"--help", 0}, CASE{"build --help", 0}}) {
-    const SHELL_RESULT r = RunShell(kCaldat + " " + c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+  const std::string commands = "(the commands are build, dump, check and show)";
+  for (const CASE& c : {
+           CASE{{}, "missing command " + commands},
+           CASE{{"frobnicate"}, "unknown command 'frobnicate' " + commands},
+           CASE{{"--bogus"}, "unknown option '--bogus' " + commands},
+           CASE{{"\x1b[2J"}, "unknown command '\\e[2J' " + commands},
+           CASE{{"--version", "extra"}, "--version takes no argument, not 'extra'"},
+           CASE{{"build"}, "build: missing SOURCE (the TOML source, or - for standard input)"},
+           CASE{{"build", "x.toml"}, "build: missing -o FILE (the data file to write)"},
+           CASE{{"build", "x.toml", "-o"}, "build: -o needs a value"},
+           CASE{{"build", "x.toml", "-o", "a", "--output", "b"}, "build: --output may be given once"},
+           CASE{{"build", "x.toml", "-o", "a", "b"}, "build: unexpected argument 'b'"},
+           CASE{{"check"}, "check: missing FILE (the data file)"},
+           CASE{{"check", "a", "b"}, "check: unexpected argument 'b'"},
+           CASE{{"dump", "--bogus", "x"}, "dump: unknown option '--bogus'"},
+           CASE{{"show", "x", "--days", "0"},
+                "show: --days must be a whole number from 1 to 366, not '0'"},
+           CASE{{"show", "x", "--days", "367"},
+                "show: --days must be a whole number from 1 to 366, not '367'"},
+           CASE{{"show", "x", "--days", "0x10"},
+                "show: --days must be a whole number from 1 to 366, not '0x10'"},
+           CASE{{"show", "x", "--days", "1e2"},
+                "show: --days must be a whole number from 1 to 366, not '1e2'"},
+           CASE{{"show", "x", "--days="}, "show: --days needs a value"},
+           CASE{{"show", "x", "--date", ""},
+                "show: --date needs a date (M-D-Y, as 12-25-1991); leave it out for today"},
+           CASE{{"show", "x", "--date", "2-30-91"},
+                "show: '2-30-91' is not a valid date (M-D-Y, as 12-25-1991)"},
+       }) {
+    std::vector<std::string> argv = {kCaldat};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const SHELL_RESULT r = RunProgram(argv);
+    const std::string shown = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    // One line in caldat's words, then the pointer to --help.
+    EXPECT_EQ(r.err, "caldat: " + c.error + "\nTry 'caldat --help' for more information.\n")
+        << shown;
+    EXPECT_EQ(r.out, "") << shown;
   }
-  // Every usage error names the program and points at --help.
-  for (const std::string args : {"", "frob", "--bogus", "build x.toml", "show x --date 2-30-91"}) {
-    const SHELL_RESULT r = RunShell(kCaldat + " " + args);
-    EXPECT_EQ(r.err.rfind("caldat: ", 0), 0u) << args << ": " << r.err;
-    EXPECT_NE(r.err.find("\nTry 'caldat --help' for more information.\n"), std::string::npos)
-        << args;
-    EXPECT_EQ(r.out, "") << args;
-  }
-  EXPECT_EQ(RunShell(kCaldat + " frob").err,
-            "caldat: unknown command 'frob' (the commands are build, dump, check and show)\n"
-            "Try 'caldat --help' for more information.\n");
-  const SHELL_RESULT version = RunShell(kCaldat + " --version");
+  const SHELL_RESULT version = RunProgram({kCaldat, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "caldat " MERIDAX_VERSION "\n");
-  const SHELL_RESULT help = RunShell(kCaldat + " --help");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"build", "--help"}, {"show", "-h"}}) {
+    std::vector<std::string> argv = {kCaldat};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const SHELL_RESULT help = RunProgram(argv);
+    EXPECT_EQ(help.status, 0) << args[0];
+    EXPECT_EQ(help.err, "") << args[0];
+    EXPECT_NE(help.out.find("Usage: caldat"), std::string::npos) << args[0];
+  }
   for (const char* word : {"build", "dump", "check", "show"})
-    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    EXPECT_NE(RunProgram({kCaldat, "--help"}).out.find(word), std::string::npos) << word;
+  // What CLI11 prints goes through caldat's output, and a full disk is told.
+  for (const char* flag : {"--version", "--help"}) {
+    RUN run;
+    run.argv = {kCaldat, flag};
+    run.out = RUN::FULL;
+    const SHELL_RESULT r = RunProgram(run);
+    EXPECT_EQ(r.status, 1) << flag;
+    EXPECT_EQ(r.err, "caldat: cannot write standard output: No space left on device\n") << flag;
+  }
 }
 
 // Data files that are not regular files, or too large to be one, are refused

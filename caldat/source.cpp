@@ -5,39 +5,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
-#include "caldat/ascii_source.h"
+#include "caldat/source_scan.h"
 #include "caldata/caldata.h"
 #include "caldata/cp437.h"
+#include "meridax/screens.h"
+#include "system/diagnostics.h"
 
 namespace {
 
 // Thrown inside the parser to stop at the first fault; never leaves this file.
 struct SOURCE_FAULT {
-  toml::source_position pos;
+  toml::source_position pos;  // as the parser counts
   std::string message;
-  bool source_column = false;  // pos is in the source's columns already
+  std::optional<std::size_t> char_index;  // at this character of the string at pos
 };
 
-// The source being parsed: where each character of its strings stood.
-const ASCII_SOURCE* Rewritten = nullptr;
-
 [[noreturn]] void Fault(const toml::node& node, std::string message) {
-  throw SOURCE_FAULT{node.source().begin, std::move(message)};
+  throw SOURCE_FAULT{node.source().begin, std::move(message), std::nullopt};
 }
 
-// Reports a fault at the `index`-th character of the string `node`, at that
-// character's own place when it is known.
+// Reports a fault at the `index`-th character of the string `node`.
 [[noreturn]] void FaultAtChar(const toml::node& node, std::size_t index, std::string message) {
-  const toml::source_position begin = node.source().begin;
-  const std::vector<SOURCE_POS>* places =
-      Rewritten != nullptr ? Rewritten->CharPlaces(begin.line, begin.column) : nullptr;
-  if (places == nullptr || index >= places->size()) Fault(node, std::move(message));
-  // Already a column of the source, not of the rewritten text.
-  throw SOURCE_FAULT{{static_cast<toml::source_index>((*places)[index].line),
-                      static_cast<toml::source_index>((*places)[index].column)},
-                     std::move(message),
-                     true};
+  throw SOURCE_FAULT{node.source().begin, std::move(message), index};
 }
 
 // Which control characters a text may hold: none, but the tab in the texts
@@ -53,7 +44,9 @@ std::string ToCp437(const toml::node& node, const std::string& what, TEXT_KIND k
   std::size_t index = 0;
   for (std::size_t i = 0; i < utf8.size(); ++index) {
     char32_t cp = 0;
-    i += DecodeUtf8(utf8, i, cp);
+    const std::size_t len = DecodeUtf8(utf8, i, cp);
+    if (len == 0) FaultAtChar(node, index, what + " holds malformed UTF-8");  // the parser checks
+    i += len;
     if (IsControl(cp) && !(cp == '\t' && kind == TEXT_TABS_ALLOWED))
       FaultAtChar(node, index,
                   what + " holds the control character " + DescribeChar(cp) +
@@ -163,7 +156,8 @@ std::vector<std::string> ToDays(const toml::node& node) {
   std::vector<std::string> days = ToStrings(node, "days");
   const toml::array& a = *node.as_array();
   if (days.size() > CAL_TXT::NUM_SLOTS)
-    Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are 366 day slots");
+    Fault(node, "days holds " + std::to_string(days.size()) + " texts; there are " +
+                    std::to_string(CAL_TXT::NUM_SLOTS) + " day slots");
   std::size_t total = CAL_TXT::NDX_SIZE;
   for (std::size_t i = 0; i < days.size(); ++i) {
     if (days[i].size() > static_cast<std::size_t>(CAL_MAX_TEXT_LEN))
@@ -179,22 +173,62 @@ std::vector<std::string> ToDays(const toml::node& node) {
 
 }  // namespace
 
-bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err) {
+namespace {
+
+// The most rows of the day box a text fills and still shows well.
+constexpr std::size_t kMaxDayRows = 8;
+
+// How many rows of the viewer's day box `text` fills, wrapped as the viewer
+// wraps it.
+std::size_t BoxRows(CONSOLE& con, std::string& sink, const std::string& text) {
+  std::size_t rows = 0;
+  for (const char* p = text.c_str(); *p != '\0'; ++rows) {
+    p = PutString(con, p, boxwidth);
+    con.Flush();
+    sink.clear();
+  }
+  return rows;
+}
+
+// A toml++ message may quote a key of the source, up to the end of its
+// 512-byte buffer (and then without the closing quote): a long one is cut.
+std::string ParserMessage(std::string_view text) {
+  constexpr std::size_t kMaxQuoted = 64;
+  const std::size_t open = text.find('\'');
+  if (open == std::string_view::npos) return Escape(text);
+  std::size_t close = text.find('\'', open + 1);
+  if (close == std::string_view::npos) close = text.size();
+  if (close - open - 1 <= kMaxQuoted) return Escape(text);
+  return Escape(text.substr(0, open)) + QuoteKey(text.substr(open + 1, close - open - 1)) +
+         (close < text.size() ? Escape(text.substr(close + 1)) : "");
+}
+
+}  // namespace
+
+bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src,
+                 std::vector<SOURCE_WARNING>& warnings, std::string& err) {
   src = SOURCE{};
-  ASCII_SOURCE ascii;
-  if (!ascii.Convert(doc, path, err)) return false;
-  const auto where = [&](const toml::source_position& pos, bool source_column = false) {
-    return path + ":" + std::to_string(pos.line) + ":" +
-           std::to_string(source_column ? pos.column : ascii.Column(pos.line, pos.column)) + ": ";
+  warnings.clear();
+  SOURCE_SCAN scan;
+  if (!scan.Scan(doc, path, err)) return false;
+  const auto where = [&](std::size_t line, std::size_t column) {
+    return path + ":" + std::to_string(line) + ":" + std::to_string(column);
+  };
+  const auto at = [&](const toml::source_position& pos) {
+    return where(pos.line, scan.Column(pos.line, pos.column));
   };
   toml::table tbl;
   try {
-    tbl = toml::parse(ascii.Text(), path);
+    tbl = toml::parse(scan.Text(), path);
   } catch (const toml::parse_error& e) {
-    err = where(e.source().begin) + std::string(e.description());
+    err = at(e.source().begin) + ": " + ParserMessage(e.description());
     return false;
   }
-  Rewritten = &ascii;
+  if (tbl.empty()) {
+    err = path +
+          ": the source defines nothing (no notice, weekdays, months, messages, banner or days)";
+    return false;
+  }
   try {
     for (auto&& [key, node] : tbl) {
       const std::string_view k = key.str();
@@ -202,7 +236,8 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, s
         src.notice = ToCp437(node, "notice");
         if (src.notice.size() >= CAL_NOTICE_SIZE)
           Fault(node, "notice is " + std::to_string(src.notice.size()) +
-                          " characters long; at most 127 fit");
+                          " characters long; at most " + std::to_string(CAL_NOTICE_SIZE - 1) +
+                          " fit");
       } else if (k == "weekdays") {
         src.weekdays = ToNames(node, "weekdays", DAYS_OF_WEEK::N);
       } else if (k == "months") {
@@ -213,23 +248,54 @@ bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, s
         src.banner = ToBanner(node);
       } else if (k == "days") {
         src.days = ToDays(node);
+        std::string sink;
+        CONSOLE con(sink, nullptr, false);
+        for (std::size_t i = 0; i < src.days->size(); ++i) {
+          const std::size_t rows = BoxRows(con, sink, (*src.days)[i]);
+          if (rows <= kMaxDayRows) continue;
+          warnings.push_back({at((*node.as_array())[i].source().begin),
+                              "days[" + std::to_string(i) + "] fills " + std::to_string(rows) +
+                                  " rows of the viewer's day box, which shows " +
+                                  std::to_string(kMaxDayRows) + " well"});
+        }
       } else {
-        throw SOURCE_FAULT{key.source().begin, "unknown key '" + std::string(k) + "'"};
+        throw SOURCE_FAULT{key.source().begin, "unknown key " + QuoteKey(k), std::nullopt};
       }
     }
   } catch (const SOURCE_FAULT& f) {
-    err = where(f.pos, f.source_column) + f.message;
-    Rewritten = nullptr;
+    if (f.char_index) {
+      const SOURCE_POS p = scan.CharPlace(f.pos.line, f.pos.column, *f.char_index);
+      err = where(p.line, p.column) + ": " + f.message;
+    } else {
+      err = at(f.pos) + ": " + f.message;
+    }
     return false;
   }
-  Rewritten = nullptr;
+  // What the viewer will miss.
+  const std::string date_line = std::string(src.weekdays ? "Wednesday" : "") + " " +
+                                (src.months ? "December" : "") + " 25, 1991";
+  if (!src.weekdays)
+    warnings.push_back({path, "no weekday names (weekdays): the viewer's date line will read '" +
+                                  date_line + "'"});
+  if (!src.months)
+    warnings.push_back(
+        {path, "no month names (months): the viewer's date line will read '" + date_line + "'"});
+  if (!src.messages)
+    warnings.push_back({path,
+                        "no messages: the viewer's help screen will be empty, and a day "
+                        "without a text an empty box"});
   return true;
+}
+
+bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err) {
+  std::vector<SOURCE_WARNING> warnings;
+  return ParseSource(doc, path, src, warnings, err);
 }
 
 namespace {
 
 // A TOML basic string holding code page 437 text `s` in UTF-8.
-std::string Quote(const std::string& s) {
+std::string TomlString(const std::string& s) {
   std::string out = "\"";
   for (const char ch : s) {
     const auto b = static_cast<unsigned char>(ch);
@@ -269,7 +335,7 @@ void PutList(std::string& out, const char* key, const std::vector<std::string>& 
   out += key;
   out += " = [\n";
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    out += "  " + Quote(texts[i]) + ",";
+    out += "  " + TomlString(texts[i]) + ",";
     if (numbered) out += "  # " + std::to_string(i);
     out += "\n";
   }
@@ -281,7 +347,7 @@ void PutList(std::string& out, const char* key, const std::vector<std::string>& 
 std::string FormatSource(const SOURCE& src) {
   std::string out =
       "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
-  out += "notice = " + Quote(src.notice) + "\n";
+  out += "notice = " + TomlString(src.notice) + "\n";
   if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, false);
   if (src.months) PutList(out, "\nmonths", *src.months, false);
   if (src.messages) PutList(out, "\nmessages", *src.messages, true);
@@ -289,7 +355,7 @@ std::string FormatSource(const SOURCE& src) {
     out += "\nbanner = [\n";
     for (const auto& page : *src.banner) {
       out += "  [\n";
-      for (const auto& line : page) out += "    " + Quote(line) + ",\n";
+      for (const auto& line : page) out += "    " + TomlString(line) + ",\n";
       out += "  ],\n";
     }
     out += "]\n";

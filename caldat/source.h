@@ -7,7 +7,8 @@
 //   banner   = [["...", ...], ...]    pages of lines
 //   days     = ["...", ...]           day texts in slot order, at most 366
 //
-// A key left out leaves its section out of the file.
+// A key left out leaves its section out of the file; a source must define at
+// least one.
 #ifndef CALDAT_SOURCE_H_
 #define CALDAT_SOURCE_H_
 
@@ -27,10 +28,21 @@ struct SOURCE {
   bool operator==(const SOURCE&) const = default;
 };
 
+// What a source that builds may still lack: `where` is "PATH" or
+// "PATH:LINE:COLUMN".
+struct SOURCE_WARNING {
+  std::string where;
+  std::string message;
+};
+
 // Parses the TOML text `doc`, read from `path`, into `src`, converting every
 // string to code page 437 and checking every limit of the file format.
 // Returns false with `err` set to "PATH:LINE:COLUMN: message" on the first
-// fault found.
+// fault found; on success, `warnings` says what the viewer will miss (names,
+// messages) or not show well (a day text of more rows than the box holds).
+bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src,
+                 std::vector<SOURCE_WARNING>& warnings, std::string& err);
+// The same for a caller that shows no warnings.
 bool ParseSource(const std::string& doc, const std::string& path, SOURCE& src, std::string& err);
 
 // Returns the TOML text of `src`, strings in UTF-8, that ParseSource turns

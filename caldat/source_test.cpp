@@ -19,9 +19,9 @@ std::string Error(const std::string& doc) {
   return err;
 }
 
-std::string Repeat(const std::string& item, int n) {
+std::string Repeat(const std::string& item, int n, const std::string& between = ", ") {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + item;
+  for (int i = 0; i < n; ++i) s += (i ? between : "") + item;
   return s;
 }
 
@@ -78,7 +78,75 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
     std::string error;
   };
   const std::vector<CASE> cases = {
-      {"notice = \"unterminated\n", "src.toml:1:"},  // the parser's own message follows
+      {"notice = \"unterminated\n",
+       "src.toml:1:10: this string is not closed on its line (a string in \" ends on the line it "
+       "begins; \"\"\" begins one of several lines)"},
+      {"days = [\"a\", \"b\"\"]\n", "src.toml:1:17: unexpected quote right after a value"},
+      {"notice = 'it\u2019s\u2019\n",
+       "src.toml:1:10: this string is not closed on its line (a string in ' ends on the line it "
+       "begins; ''' begins one of several lines)"},
+      {"notice = \u2018hello\u2019\n",
+       "src.toml:1:10: unexpected character U+2018 '\u2018' outside a string; TOML quotes a string "
+       "with a straight apostrophe ' (or \"), not with \u2018 or \u2019"},
+      {"notice = \"n\"\nnotice = \"m\"\n", "src.toml:2:"},  // the parser's own message follows
+      // Keys and the parser's messages reach the terminal quoted, escaped and cut.
+      {"\"\\u001b]0;pwned\\u0007\" = 1\n", "src.toml:1:1: unknown key '\\e]0;pwned\\x07'"},
+      {std::string(100, 'k') + " = 1\n",
+       "src.toml:1:1: unknown key '" + std::string(64, 'k') + "'..."},
+      {"k\u00e9y = 1\n", "src.toml:1:2: unexpected character U+00E9 '\u00e9' outside a string"},
+      {std::string(1000, 'k') + " = 1\n" + std::string(1000, 'k') + " = 2\n",
+       "src.toml:2:1004: Error while parsing key-value pair: cannot redefine existing integer '" +
+           std::string(64, 'k') + "'..."},
+      {std::string(5000000, 'k') + " = 1\n",
+       "src.toml:1:32767: this key is longer than 32766 characters"},
+      // What the parser cannot take is refused before it sees it.
+      {Repeat("a", 600000, ".") + " = 1\n",
+       "src.toml:1:128: this key has more than 64 dotted parts; a source needs one"},
+      {"[" + Repeat("a", 600000, ".") + "]\n",
+       "src.toml:1:129: this key has more than 64 dotted parts; a source needs one"},
+      {"days = " + std::string(600000, '[') + "\n",
+       "src.toml:1:40: arrays and inline tables nest more than 32 deep here; a source needs two"},
+      {"days = " + Repeat("{a = ", 300000, "") + "\n",
+       "src.toml:1:168: arrays and inline tables nest more than 32 deep here; a source needs two"},
+      {"notice = \"" + std::string(30000000, 'x') + "\"\n",
+       "src.toml:1:32777: this string is longer than 32766 characters, more than any text of a "
+       "data file holds"},
+      {"days = [\"" + Repeat("\u00a0", 3100000, "") + "\"]\n",
+       "src.toml:1:32776: this string is longer than 32766 characters, more than any text of a "
+       "data file holds"},
+      // Where the parser would meet a character beyond ASCII outside a
+      // string, though the scan sees one.
+      {"notice = -'\ufeef'\n", "src.toml:1:11: unexpected quote right after a value"},
+      {"days = [1'\u00e9']\n", "src.toml:1:10: unexpected quote right after a value"},
+      {"notice = 1979-05-27\"\u00e9\"\n", "src.toml:1:20: unexpected quote right after a value"},
+      {"notice = 4e='\ufeef'\n", "src.toml:1:13: unexpected quote right after a value"},
+      {"notice = 1 '\u00e9'\n", "src.toml:1:12: unexpected quote right after a value"},
+      {"days = -[\"\ufeef\"]\n", "src.toml:1:9: unexpected '[' right after a value"},
+      {"days = [1979-05-27 0#\u00e9]\n",
+       "src.toml:1:21: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
+      {"days = 4w44-xx-24 1#\u00e9\n",
+       "src.toml:1:20: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
+      {"days = 4444-04-24 0\n\"\u00e9\"\n",
+       "src.toml:1:20: after a date and a space a time follows in full, as in 1979-05-27 07:32:00"},
+      {"notice = \"\"\"\\ \u00e9\"\"\"\n",
+       "src.toml:1:13: a backslash followed by a space must end its line (a line-ending "
+       "backslash)"},
+      {"notice = \"\"\"\\\n \\\t\u00e9\"\"\"\n",
+       "src.toml:2:2: a backslash followed by a space must end its line (a line-ending "
+       "backslash)"},
+      {"\"\"\"i\n\\\u00e9\"\"\"",
+       "src.toml:2:1: a backslash before U+00E9 '\u00e9' begins no "
+       "escape (a backslash itself is written \\\\)"},
+      {"days = [\"\\\u00e9\"]\n",
+       "src.toml:1:10: a backslash before U+00E9 '\u00e9' begins no "
+       "escape (a backslash itself is written \\\\)"},
+      // A source must define something.
+      {"",
+       "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
+       "days)"},
+      {"# nothing yet\n\n",
+       "src.toml: the source defines nothing (no notice, weekdays, months, messages, banner or "
+       "days)"},
       {"colour = \"red\"\n", "src.toml:1:1: unknown key 'colour'"},
       {"notice = 12\n", "src.toml:1:10: notice must be a string"},
       {"weekdays = \"Sunday\"\n", "src.toml:1:12: weekdays must be an array of strings"},
@@ -110,7 +178,8 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
       {"notice = \"" + std::string(128, 'x') + "\"\n",
        "src.toml:1:10: notice is 128 characters long; at most 127 fit"},
       {"days = [\"" + std::string(32767, 'x') + "\"]\n",
-       "src.toml:1:9: days[0] is 32767 characters long; a day text holds at most 32766"},
+       "src.toml:1:32776: this string is longer than 32766 characters, more than any text of a "
+       "data file holds"},
       {"days = [" + Repeat("\"d\"", 367) + "]\n",
        "src.toml:1:8: days holds 367 texts; there are 366 day slots"},
       {"messages = [\"" + std::string(20000, 'm') + "\", \"" + std::string(20000, 'm') + "\"]\n",
@@ -119,24 +188,38 @@ TEST(SourceTest, ErrorsNameTheirPlace) {
        "src.toml:1:12: messages holds 5462 entries; at most 5461 fit"},
       {"banner = [\"line\"]\n", "src.toml:1:11: banner[0] must be an array of strings"},
       {"banner = [[]]\n", "src.toml:1:11: banner[0] is a page without lines"},
-      {"banner = [[\"" + std::string(33000, 'b') + "\"]]\n",
-       "src.toml:1:10: banner takes 33001 bytes of text; at most 32767 fit"},
+      {"banner = [[\"" + std::string(20000, 'b') + "\"], [\"" + std::string(13000, 'b') + "\"]]\n",
+       "src.toml:1:10: banner takes 33002 bytes of text; at most 32767 fit"},
       {"[weekdays]\nfirst = \"Sunday\"\n", "src.toml:1:1: weekdays must be an array of strings"},
       {"days = [\"\u00e9\u00ef\", 5]\n", "src.toml:1:15: days[1] must be a string"},
       {"days = ['\u00e9', 5]\n", "src.toml:1:14: days[1] must be a string"},
       {"notice = \"a\x01\"\n", "src.toml:1:12: control character U+0001 in the source"},
-      {"notice = \"\xff\"\n", "src.toml:1:11: malformed UTF-8"},
-      {"notice = 1 \u00e9\n", "src.toml:1:12: unexpected character U+00E9 '\u00e9' outside a string"},
-      {"# caf\u00e9\n\u20ac = 1\n", "src.toml:2:1: unexpected character U+20AC '\u20ac' outside a string"},
+      {"notice = \"\xff\"\n",
+       "src.toml:1:11: malformed UTF-8: the source looks like Latin-1 or Windows-1252, where the "
+       "byte 0xFF is U+00FF '\u00ff'; save it as UTF-8 (or convert it: iconv -f WINDOWS-1252 -t "
+       "UTF-8)"},
+      {"notice = \"\ufffd\"\n",
+       "src.toml:1:11: notice holds the character U+FFFD '\ufffd', which has no code page 437 "
+       "form"},
+      // Where the parser is handed a rewrite, the columns are still the source's.
+      {"days = [\"\"\"\\\n\u00e9\u00e9\u20ac\"\"\"]\n",
+       "src.toml:2:3: days[0] holds the character U+20AC '\u20ac', which has no code page 437 "
+       "form"},
+      {"days = [\"\"\"\\\n\u00e9\"\"\", 5]\n", "src.toml:2:7: days[1] must be a string"},
+      {"notice = 1 \u00e9\n",
+       "src.toml:1:12: unexpected character U+00E9 '\u00e9' outside a string"},
+      {"# caf\u00e9\n\u20ac = 1\n",
+       "src.toml:2:1: unexpected character U+20AC '\u20ac' outside a string"},
       {"notice = \"\"\"x\"\"\"\"\" \ufefb\n",
        "src.toml:1:20: unexpected character U+FEFB '\ufefb' outside a string"},
   };
   for (const CASE& c : cases) {
     const std::string err = Error(c.doc);
+    EXPECT_LT(err.size(), 400u) << c.doc.substr(0, 60);
     if (c.error.back() == ':')
       EXPECT_EQ(err.substr(0, c.error.size()), c.error) << c.doc.substr(0, 60);
     else
-      EXPECT_EQ(err, c.error) << c.doc.substr(0, 60);
+      EXPECT_EQ(err.substr(0, 400), c.error) << c.doc.substr(0, 60);
   }
 }
 
@@ -148,9 +231,81 @@ TEST(SourceTest, LimitsThatStillFit) {
            "banner = [[\"" + std::string(32000, 'b') + "\"]]\n",
            "# comments may say caf\u00e9\nnotice = '''\nma\u00f1ana'''\n",
            "notice = \"\"\"\u00e9\"\"\"\"\n", "notice = \"a\\\"\u00e9\"\n",
-           "notice = '\u00e9'  # caf\u00e9\n",
-           "\xEF\xBB\xBFnotice = \"a BOM first\"\n",
+           "notice = '\u00e9'  # caf\u00e9\n", "\xEF\xBB\xBFnotice = \"a BOM first\"\n",
+           "# a comment \ufffd\nnotice = 'x'  # \ufffd\n", "notice = \"\"\"\\\n  \u00a0\"\"\"\n",
+           "notice = 'x'#\u00e9\nmessages = [\"a\"#ok\n]  #\u00e9\n",
            "messages = [\"\ttabbed\"]\nbanner = [[\"a\tb\"]]\n"}) {
     EXPECT_EQ(Error(doc), "(accepted)") << doc.substr(0, 40);
   }
 }
+
+// What a source that builds still lacks, or does not show well, is told.
+TEST(SourceTest, WarnsOfWhatTheViewerWillMiss) {
+  const auto warnings = [](const std::string& doc) {
+    SOURCE src;
+    std::vector<SOURCE_WARNING> out;
+    std::string err;
+    EXPECT_TRUE(ParseSource(doc, "src.toml", src, out, err)) << err;
+    std::string all;
+    for (const SOURCE_WARNING& w : out) all += w.where + ": " + w.message + "\n";
+    return all;
+  };
+  EXPECT_EQ(warnings("notice = \"\"\n"),
+            "src.toml: no weekday names (weekdays): the viewer's date line will read '  25, "
+            "1991'\n"
+            "src.toml: no month names (months): the viewer's date line will read '  25, 1991'\n"
+            "src.toml: no messages: the viewer's help screen will be empty, and a day without a "
+            "text an empty box\n");
+  EXPECT_EQ(warnings(kWeekdays + "messages = []\n"),
+            "src.toml: no month names (months): the viewer's date line will read 'Wednesday  25, "
+            "1991'\n");
+  // The box holds 45 characters a row: 360 fill eight rows, 361 nine.
+  const std::string named = kWeekdays + "months = [" + Repeat("\"m\"", 12) + "]\nmessages = []\n";
+  EXPECT_EQ(warnings(named + "days = [\"" + std::string(360, 'x') + "\",\n  \"" +
+                     Repeat("word", 64, " ") + "\", \"" + std::string(361, 'x') + "\"]\n"),
+            "src.toml:5:326: days[2] fills 9 rows of the viewer's day box, which shows 8 well\n");
+}
+
+#if !defined(_WIN32)
+#include <pthread.h>
+
+// The deepest source the scan lets through parses on a small stack (as at
+// `ulimit -s 1024`), and a megabyte of nesting is refused before the parser
+// recurses into it.
+TEST(SourceTest, ParsesOnASmallStack) {
+  struct JOB {
+    std::string doc;
+    std::string err;
+  };
+  const std::string key = Repeat("k", 64, ".");
+  std::string deep = "[" + key + "]\n" + key + " = ";
+  for (int i = 0; i < 31; ++i) deep += "{" + key + " = ";
+  deep += "[1]" + std::string(31, '}') + "\n";
+  for (const std::string& doc :
+       {deep, Repeat("a", 600000, ".") + " = 1\n", "a = " + std::string(600000, '[') + "\n",
+        "a = " + Repeat("{b = ", 300000, "") + "\n"}) {
+    JOB job{doc, ""};
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1024 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                    auto* j = static_cast<JOB*>(p);
+                    SOURCE src;
+                    ParseSource(j->doc, "deep.toml", src, j->err);
+                    return nullptr;
+                  },
+                  &job),
+              0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attr);
+    // Each gets a line of its own, not a crash.
+    EXPECT_NE(job.err.find("deep.toml:"), std::string::npos) << job.err;
+    if (doc == deep) {
+      EXPECT_EQ(job.err, "deep.toml:1:2: unknown key 'k'") << job.err.substr(0, 200);
+    }
+  }
+}
+#endif

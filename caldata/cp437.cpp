@@ -110,9 +110,9 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   }
   // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are
   // malformed too: they must never decode to a character.
-  ok = ok && v >= min && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
-  cp = ok ? v : 0xFFFD;
-  return ok ? n : 1;
+  if (!ok || v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  cp = v;
+  return n;
 }
 
 bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad, std::size_t& bad_pos) {
@@ -121,9 +121,9 @@ bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad, std::size_
   for (std::size_t i = 0; i < s.size();) {
     char32_t cp = 0;
     const std::size_t n = DecodeUtf8(s, i, cp);
-    const int byte = cp == 0xFFFD ? -1 : UnicodeToCp437(cp);
+    const int byte = n == 0 ? -1 : UnicodeToCp437(cp);
     if (byte < 0) {
-      bad = cp;
+      bad = n == 0 ? 0 : cp;
       bad_pos = i;
       return false;
     }

@@ -27,7 +27,9 @@ int UnicodeToCp437(char32_t cp);
 std::size_t EncodeUtf8(char32_t cp, char* out);
 
 // Decodes the UTF-8 sequence at byte `i` of `s` into `cp` and returns its
-// length in bytes; a malformed or cut sequence gives U+FFFD and length 1.
+// length in bytes. A malformed or cut sequence returns 0 and leaves `cp`
+// alone: no code point stands for one, U+FFFD being a character like any
+// other.
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
 
 // Returns the UTF-8 form of code page 437 text `s`.
@@ -35,8 +37,8 @@ std::string Cp437ToUtf8(std::string_view s);
 
 // Converts UTF-8 text `s` to code page 437 in `out`. On a character without a
 // code page 437 form, or a malformed sequence, returns false and sets `bad` to
-// the code point (0xFFFD for a malformed one) and `bad_pos` to its byte offset
-// in `s`.
+// the code point (0 for a malformed sequence: NUL itself converts) and
+// `bad_pos` to its byte offset in `s`.
 bool Utf8ToCp437(std::string_view s, std::string& out, char32_t& bad, std::size_t& bad_pos);
 
 #endif  // CALDATA_CP437_H_

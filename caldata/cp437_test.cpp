@@ -36,15 +36,19 @@ TEST(Cp437Test, RefusesWhatHasNoForm) {
   EXPECT_EQ(bad, U'€');
   EXPECT_EQ(pos, 2u);
   EXPECT_FALSE(Utf8ToCp437("x\xC3", out, bad, pos));  // cut sequence
-  EXPECT_EQ(bad, 0xFFFDu);
+  EXPECT_EQ(bad, 0u);
   EXPECT_EQ(pos, 1u);
+  // U+FFFD is a character without a form, not a malformed sequence.
+  EXPECT_FALSE(Utf8ToCp437("ab\xEF\xBF\xBD", out, bad, pos));
+  EXPECT_EQ(bad, 0xFFFDu);
+  EXPECT_EQ(pos, 2u);
 }
 
 TEST(Utf8Test, DecodesWellFormedSequencesAndOnlyThose) {
   struct CASE {
     const char* bytes;
-    char32_t cp;      // U+FFFD for a malformed sequence
-    std::size_t len;  // 1 for a malformed sequence
+    char32_t cp;      // left alone (0) for a malformed sequence
+    std::size_t len;  // 0 for a malformed sequence
   };
   for (const CASE& c : {
            CASE{"A", U'A', 1},
@@ -58,27 +62,28 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndOnlyThose) {
            CASE{"\xEF\xBF\xBF", 0xFFFF, 3},
            CASE{"\xF0\x90\x80\x80", 0x10000, 4},
            CASE{"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+           CASE{"\xEF\xBF\xBD", 0xFFFD, 3},  // the replacement character itself
            // Overlong forms of '"', '/' and NUL, in two, three and four bytes.
-           CASE{"\xC0\xA2", 0xFFFD, 1},
-           CASE{"\xC1\xBF", 0xFFFD, 1},
-           CASE{"\xC0\x80", 0xFFFD, 1},
-           CASE{"\xE0\x80\xAF", 0xFFFD, 1},
-           CASE{"\xE0\x9F\xBF", 0xFFFD, 1},
-           CASE{"\xF0\x80\x80\xAF", 0xFFFD, 1},
-           CASE{"\xF0\x8F\xBF\xBF", 0xFFFD, 1},
+           CASE{"\xC0\xA2", 0, 0},
+           CASE{"\xC1\xBF", 0, 0},
+           CASE{"\xC0\x80", 0, 0},
+           CASE{"\xE0\x80\xAF", 0, 0},
+           CASE{"\xE0\x9F\xBF", 0, 0},
+           CASE{"\xF0\x80\x80\xAF", 0, 0},
+           CASE{"\xF0\x8F\xBF\xBF", 0, 0},
            // Surrogates, and code points past U+10FFFF.
-           CASE{"\xED\xA0\x80", 0xFFFD, 1},
-           CASE{"\xED\xBF\xBF", 0xFFFD, 1},
-           CASE{"\xF4\x90\x80\x80", 0xFFFD, 1},
-           CASE{"\xF5\x80\x80\x80", 0xFFFD, 1},
-           CASE{"\xFF", 0xFFFD, 1},
+           CASE{"\xED\xA0\x80", 0, 0},
+           CASE{"\xED\xBF\xBF", 0, 0},
+           CASE{"\xF4\x90\x80\x80", 0, 0},
+           CASE{"\xF5\x80\x80\x80", 0, 0},
+           CASE{"\xFF", 0, 0},
            // Cut sequences and stray continuation bytes.
-           CASE{"\xC3", 0xFFFD, 1},
-           CASE{"\xE2\x94", 0xFFFD, 1},
-           CASE{"\xF0\x90\x80", 0xFFFD, 1},
-           CASE{"\xE2\x94x", 0xFFFD, 1},
-           CASE{"\x80", 0xFFFD, 1},
-           CASE{"\xBF\xBF", 0xFFFD, 1},
+           CASE{"\xC3", 0, 0},
+           CASE{"\xE2\x94", 0, 0},
+           CASE{"\xF0\x90\x80", 0, 0},
+           CASE{"\xE2\x94x", 0, 0},
+           CASE{"\x80", 0, 0},
+           CASE{"\xBF\xBF", 0, 0},
        }) {
     char32_t cp = 0;
     const std::string_view s(c.bytes);

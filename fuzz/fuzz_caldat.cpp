@@ -1,6 +1,8 @@
-// Arbitrary sources for caldat build; a source that parses must format and
-// parse back to the same content, and build into a file that check --exact
-// accepts and that dumps back to that content.
+// Arbitrary sources for caldat build, up to a megabyte; a source that is
+// refused gets one line without a control character (nothing of it reaches a
+// terminal raw), and one that parses must format and parse back to the same
+// content, and build into a file that check --exact accepts and that dumps
+// back to that content.
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +19,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string doc(reinterpret_cast<const char*>(data), size);
   SOURCE src;
+  std::vector<SOURCE_WARNING> notes;
   std::string err;
-  if (!ParseSource(doc, "fuzz.toml", src, err)) return 0;
+  if (!ParseSource(doc, "fuzz.toml", src, notes, err)) {
+    for (const char c : err)
+      if (IsControl(static_cast<unsigned char>(c))) std::abort();
+    return 0;
+  }
   SOURCE again;
   if (!ParseSource(FormatSource(src), "formatted.toml", again, err) || !(again == src))
     std::abort();

@@ -1,0 +1,482 @@
+#include "caldat/source_scan.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "caldata/caldata.h"
+#include "caldata/cp437.h"
+
+std::string DescribeChar(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  std::string s = buf;
+  const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
+  if (!control && !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF) {
+    char u[4];
+    s += " '";
+    s.append(u, EncodeUtf8(cp, u));
+    s += "'";
+  }
+  return s;
+}
+
+namespace {
+
+// No text of a data file is longer, and no list holds more entries (each
+// takes at least a byte of a section).
+constexpr std::size_t kMaxText = CAL_MAX_TEXT_LEN;
+constexpr std::size_t kMaxValues = CAL_MAX_BLOCK;
+
+// The characters of a Windows-1252 file in 0x80..0x9F (0 where it has none);
+// from 0xA0 on, Latin-1 and Windows-1252 agree with Unicode.
+constexpr char32_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98
+};
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsBareKeyChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// A control character that TOML allows nowhere raw (tab and line ends aside).
+bool IsRawControl(unsigned char b) {
+  return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F;
+}
+
+std::string Hex(unsigned char b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", b);
+  return buf;
+}
+
+// Why a character beyond ASCII has no place outside strings and comments,
+// with a hint for the likely slips.
+std::string Outside(char32_t cp) {
+  std::string s = "unexpected character " + DescribeChar(cp) + " outside a string";
+  if (cp == 0x2018 || cp == 0x2019)
+    s += "; TOML quotes a string with a straight apostrophe ' (or \"), not with \u2018 or \u2019";
+  else if (cp == 0x201C || cp == 0x201D)
+    s += "; TOML quotes a string with a straight quote \" (or '), not with \u201C or \u201D";
+  else if (cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x202F || cp == 0x3000)
+    s += "; TOML separates with spaces and tabs only";
+  return s;
+}
+
+// One pass over the source. With `target`, it only looks for a character of
+// a string's value and stops there.
+class SCANNER {
+ public:
+  struct TARGET {
+    SOURCE_POS string;  // the string's opening quote
+    std::size_t index;  // of the character sought
+  };
+
+  SCANNER(std::string_view doc, const std::string& path, std::string& err,
+          std::vector<SOURCE_SCAN::ESCAPE>& escapes)
+      : Doc(doc), Path(path), Err(err), Escapes(escapes) {}
+
+  bool Run();
+  // Looks for `target`; returns its place, none when it is not found.
+  std::optional<SOURCE_POS> Find(const TARGET& target) {
+    Target = target;
+    Run();
+    return Found;
+  }
+
+ private:
+  enum MODE { KEY, VALUE };
+  struct LEVEL {
+    char open;           // '[' or '{'
+    std::size_t commas;  // at this level
+  };
+
+  bool Fail(std::size_t line, std::size_t column, const std::string& message) {
+    if (!Target)
+      Err = Path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    return false;
+  }
+  bool Fail(const std::string& message) { return Fail(Line, Col, message); }
+  bool Malformed();
+  // Decodes the character beyond ASCII at the current byte; returns its
+  // length, 0 after a fault.
+  std::size_t Wide(char32_t& cp);
+  void Step(std::size_t bytes, std::size_t columns = 1) {
+    I += bytes;
+    Col += columns;
+  }
+  void NewLine(std::size_t bytes) {
+    I += bytes;
+    ++Line;
+    Col = 1;
+  }
+  std::size_t LineEnd(std::size_t at) const {
+    if (at < Doc.size() && Doc[at] == '\n') return 1;
+    return at + 1 < Doc.size() && Doc[at] == '\r' && Doc[at + 1] == '\n' ? 2 : 0;
+  }
+  std::size_t Run(std::size_t at, char q) const {
+    std::size_t n = 0;
+    while (n < 6 && at + n < Doc.size() && Doc[at + n] == q) ++n;
+    return n;
+  }
+  bool Comment();
+  // At a space after a bare value: see the header.
+  bool TimeAfterDate();
+  bool String();
+  bool Punctuation(char c);
+  // A part of a key begins.
+  void KeyPart();
+  // Counts one character of a string's value or of a key, at the current place.
+  bool Count(std::size_t& chars);
+
+  std::string_view Doc;
+  const std::string& Path;
+  std::string& Err;
+  std::vector<SOURCE_SCAN::ESCAPE>& Escapes;
+  std::optional<TARGET> Target;
+  std::optional<SOURCE_POS> Found;
+  bool Seeking = false;  // in the target string
+
+  std::size_t I = 0, Line = 1, Col = 1;
+  bool SeenWide = false;  // a well-formed sequence beyond ASCII came before
+  bool AtValue = false;   // where a value may begin: after '=', an array's '[' or ','
+  bool InBare = false;    // right after a character of a number, a date or a word
+  std::string Bare;       // the first 11 characters of that value
+  std::vector<LEVEL> Levels;
+  MODE Mode = KEY;
+  bool Header = false;        // in a [table] header
+  std::size_t KeyParts = 0;   // of the key being read; 0 before it begins
+  std::size_t PartChars = 0;  // of its bare part being read
+};
+
+bool SCANNER::Malformed() {
+  const auto b = static_cast<unsigned char>(Doc[I]);
+  const bool lead = b >= 0xC2 && b <= 0xF4;
+  const bool cut =
+      lead && I + 1 < Doc.size() && (static_cast<unsigned char>(Doc[I + 1]) & 0xC0) == 0x80;
+  if (SeenWide || cut) return Fail("malformed UTF-8 (the byte " + Hex(b) + ")");
+  // A lone high byte in a source without UTF-8 before it: an 8-bit file.
+  const char32_t cp = b >= 0xA0 ? b : kWindows1252[b - 0x80];
+  std::string s = "malformed UTF-8: the source looks like Latin-1 or Windows-1252";
+  if (cp != 0) s += ", where the byte " + Hex(b) + " is " + DescribeChar(cp);
+  return Fail(s + "; save it as UTF-8 (or convert it: iconv -f WINDOWS-1252 -t UTF-8)");
+}
+
+std::size_t SCANNER::Wide(char32_t& cp) {
+  const std::size_t len = DecodeUtf8(Doc, I, cp);
+  if (len == 0) {
+    Malformed();
+    return 0;
+  }
+  if (cp == 0xFEFF) {
+    Fail("a byte-order mark may only begin the source");
+    return 0;
+  }
+  SeenWide = true;
+  return len;
+}
+
+bool SCANNER::Run() {
+  while (I < Doc.size()) {
+    const char c = Doc[I];
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      char32_t cp = 0;
+      if (Wide(cp) == 0) return false;
+      return Fail(Outside(cp));
+    }
+    if (const std::size_t n = LineEnd(I); n != 0) {
+      if (Levels.empty()) {  // a key, a header or a value ends
+        Mode = KEY;
+        Header = false;
+        KeyParts = 0;
+      }
+      InBare = false;
+      NewLine(n);
+      continue;
+    }
+    if (IsRawControl(b)) return Fail("control character " + DescribeChar(b) + " in the source");
+    if (c == '"' || c == '\'') {
+      // The parser reads a quote right after a number or a date as part of
+      // it, and meets what follows outside a string.
+      if (Mode == VALUE && !AtValue) return Fail("unexpected quote right after a value");
+      if (Mode == KEY) KeyPart();
+      const bool closed = String();
+      Seeking = false;
+      AtValue = InBare = false;
+      if (!closed) return false;
+    } else if (c == '#') {
+      if (!Comment()) return false;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (c == ' ' && InBare && !TimeAfterDate()) return false;
+      InBare = false;
+      Step(1);  // a lone CR is the parser's to refuse
+    } else if (!Punctuation(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SCANNER::Comment() {
+  while (I < Doc.size() && LineEnd(I) == 0) {
+    const auto b = static_cast<unsigned char>(Doc[I]);
+    if (b >= 0x80) {
+      char32_t cp = 0;
+      const std::size_t len = Wide(cp);
+      if (len == 0) return false;
+      Step(len);
+    } else if (IsRawControl(b) || b == '\r') {
+      return Fail("control character " + DescribeChar(b) + " in the source");
+    } else {
+      Step(1);
+    }
+  }
+  return true;
+}
+
+void SCANNER::KeyPart() {
+  if (KeyParts == 0) KeyParts = 1;
+  PartChars = 0;
+}
+
+bool SCANNER::Punctuation(char c) {
+  if (Mode == KEY) {
+    if (IsBareKeyChar(c)) {
+      if (PartChars == 0) KeyPart();
+      if (!Count(PartChars)) return false;
+    } else if (c == '.') {
+      PartChars = 0;
+      if (KeyParts > 0 && ++KeyParts > SOURCE_SCAN::kMaxKeyParts)
+        return Fail("this key has more than " + std::to_string(SOURCE_SCAN::kMaxKeyParts) +
+                    " dotted parts; a source needs one");
+    } else if (c == '[' && Levels.empty() && KeyParts == 0) {
+      Header = true;  // [table] or [[array of tables]]
+    } else if (c == '=' && !Header) {
+      Mode = VALUE;
+      AtValue = true;
+      KeyParts = 0;
+      PartChars = 0;
+    } else if (c == '}' && !Levels.empty() && Levels.back().open == '{') {
+      Levels.pop_back();  // an empty inline table
+      Mode = VALUE;
+      AtValue = false;
+    } else {
+      PartChars = 0;
+    }
+    Step(1);
+    return true;
+  }
+  // As with a quote, the parser would read a bracket right after a number as
+  // part of it.
+  const bool at_value = AtValue, in_bare = InBare;
+  AtValue = InBare = false;
+  if ((c == '[' || c == '{') && !at_value)
+    return Fail(std::string("unexpected '") + c + "' right after a value");
+  if (c == '[' || c == '{') {
+    if (Levels.size() == SOURCE_SCAN::kMaxDepth)
+      return Fail("arrays and inline tables nest more than " +
+                  std::to_string(SOURCE_SCAN::kMaxDepth) + " deep here; a source needs two");
+    Levels.push_back({c, 0});
+    AtValue = c == '[';
+    if (c == '{') {
+      Mode = KEY;
+      KeyParts = 0;
+      PartChars = 0;
+    }
+  } else if ((c == ']' || c == '}') && !Levels.empty() &&
+             Levels.back().open == (c == ']' ? '[' : '{')) {
+    Levels.pop_back();
+  } else if (c == ',' && !Levels.empty()) {
+    AtValue = Levels.back().open == '[';
+    if (Levels.back().open == '{') {
+      Mode = KEY;
+      KeyParts = 0;
+      PartChars = 0;
+    } else if (++Levels.back().commas >= kMaxValues) {
+      return Fail("this array holds more than " + std::to_string(kMaxValues) +
+                  " values, more than any list of a data file");
+    }
+  } else if (c != ']' && c != '}' && c != ',') {
+    if (!in_bare) Bare.clear();
+    if (Bare.size() < 11) Bare.push_back(c);
+    InBare = true;
+  }
+  Step(1);
+  return true;
+}
+
+bool SCANNER::TimeAfterDate() {
+  // The parser's test for a date and a time parted by a space, or looser:
+  // it looks only at these places and at a few letters.
+  if (Bare.size() != 10 || Bare[4] != '-' || Bare[7] != '-') return true;
+  const auto digit = [this](std::size_t at) {
+    return at < Doc.size() && Doc[at] >= '0' && Doc[at] <= '9';
+  };
+  if (!digit(I + 1) || digit(I + 2)) return true;
+  Step(2, 2);
+  return Fail("after a date and a space a time follows in full, as in 1979-05-27 07:32:00");
+}
+
+bool SCANNER::Count(std::size_t& chars) {
+  if (Seeking && chars == Target->index) {
+    Found = SOURCE_POS{Line, Col};
+    return false;  // stops the search
+  }
+  if (++chars <= kMaxText) return true;
+  return Fail(Mode == KEY ? "this key is longer than " + std::to_string(kMaxText) + " characters"
+                          : "this string is longer than " + std::to_string(kMaxText) +
+                                " characters, more than any text of a data file holds");
+}
+
+bool SCANNER::String() {
+  const char q = Doc[I];
+  const bool basic = q == '"';
+  const SOURCE_POS start{Line, Col};
+  const bool multi = Run(I, q) >= 3;
+  Seeking = Target && Target->string.line == start.line && Target->string.column == start.column;
+  Step(multi ? 3 : 1, multi ? 3 : 1);
+  if (multi && LineEnd(I) != 0) NewLine(LineEnd(I));  // no part of the value
+  const std::string not_closed =
+      multi ? "this multi-line string is not closed"
+            : std::string("this string is not closed on its line (a string in ") + q +
+                  " ends on the line it begins; " + q + q + q + " begins one of several lines)";
+  std::size_t chars = 0;
+  bool trimming = false;  // after a line-ending backslash
+  while (true) {
+    if (I >= Doc.size()) return Fail(start.line, start.column, not_closed);
+    const char c = Doc[I];
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      char32_t cp = 0;
+      const std::size_t len = Wide(cp);
+      if (len == 0) return false;
+      // The parser's fault: see the header.
+      if (trimming && !Target) Escapes.push_back({I, len, cp, {Line, Col}});
+      trimming = false;
+      if (!Count(chars)) return false;
+      Step(len);
+      continue;
+    }
+    if (const std::size_t n = LineEnd(I); n != 0) {
+      if (!multi) return Fail(start.line, start.column, not_closed);
+      if (!trimming && !Count(chars)) return false;
+      NewLine(n);
+      continue;
+    }
+    if (IsRawControl(b) || b == '\r')
+      return Fail("control character " + DescribeChar(b) + " in the source");
+    if (trimming && (c == ' ' || c == '\t')) {
+      Step(1);
+      continue;
+    }
+    trimming = false;
+    if (c == q) {
+      if (!multi) {
+        Step(1);
+        return true;
+      }
+      // Up to two quotes of the value may come before the closing three.
+      const std::size_t n = Run(I, q);
+      if (n == 6) return Fail("a multi-line string closes with at most five quotes");
+      for (std::size_t k = n >= 3 ? 3 : 0; k < n; ++k)
+        if (!Count(chars)) return false;
+      Step(n, n);
+      if (n >= 3) return true;
+      continue;
+    }
+    if (basic && c == '\\') {
+      std::size_t k = I + 1;
+      while (multi && k < Doc.size() && (Doc[k] == ' ' || Doc[k] == '\t')) ++k;
+      if (multi && LineEnd(k) != 0) {
+        trimming = true;  // trims all whitespace up to the next other character
+        Step(k - I, k - I);
+        continue;
+      }
+      // The parser tests what follows for whitespace, as after a line end.
+      if (k > I + 1)
+        return Fail("a backslash followed by a space must end its line (a line-ending backslash)");
+      // An escape is one character of the value; the parser checks it, but
+      // would test a character beyond ASCII after the backslash for
+      // whitespace (a line-ending backslash).
+      const char next = I + 1 < Doc.size() ? Doc[I + 1] : '\0';
+      if (static_cast<unsigned char>(next) >= 0x80) {
+        Step(1);
+        char32_t cp = 0;
+        if (Wide(cp) == 0) return false;
+        return Fail(Line, Col - 1,
+                    "a backslash before " + DescribeChar(cp) +
+                        " begins no escape (a backslash itself is written \\\\)");
+      }
+      if (!Count(chars)) return false;
+      std::size_t len = next > ' ' && next < 0x7F ? 2 : 1;
+      const std::size_t digits = next == 'u' ? 4 : next == 'U' ? 8 : 0;
+      while (len < 2 + digits && I + len < Doc.size() && IsHex(Doc[I + len])) ++len;
+      Step(len, len);
+      continue;
+    }
+    if (!Count(chars)) return false;
+    Step(1);
+  }
+}
+
+}  // namespace
+
+bool SOURCE_SCAN::Scan(std::string_view doc, const std::string& path, std::string& err) {
+  Path = path;
+  Rewritten.clear();
+  Escapes.clear();
+  const auto fail = [&](const std::string& message) {
+    err = path + ":1:1: " + message;
+    return false;
+  };
+  if (doc.substr(0, 2) == "\xFF\xFE" || doc.substr(0, 2) == "\xFE\xFF")
+    return fail(
+        "the source is UTF-16 (it begins with a UTF-16 byte-order mark); save it as UTF-8 (or "
+        "convert it: iconv -f UTF-16 -t UTF-8)");
+  if (doc.size() >= 2 && (doc[0] == '\0') != (doc[1] == '\0'))
+    return fail(
+        "the source looks like UTF-16 (a NUL byte beside each letter); save it as UTF-8 (or "
+        "convert it: iconv -f UTF-16 -t UTF-8)");
+  Doc = doc.substr(0, 3) == "\xEF\xBB\xBF" ? doc.substr(3) : doc;
+  if (!SCANNER(Doc, path, err, Escapes).Run()) return false;
+  if (!Escapes.empty()) {
+    Rewritten.reserve(Doc.size() + Escapes.size() * 9);
+    std::size_t from = 0;
+    for (const ESCAPE& e : Escapes) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, e.cp > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                    static_cast<unsigned>(e.cp));
+      Rewritten.append(Doc.substr(from, e.offset - from)).append(buf);
+      from = e.offset + e.size;
+    }
+    Rewritten.append(Doc.substr(from));
+  }
+  return true;
+}
+
+std::size_t SOURCE_SCAN::Column(std::size_t line, std::size_t column) const {
+  std::size_t shift = 0;
+  for (const ESCAPE& e : Escapes) {
+    if (e.at.line != line) continue;
+    const std::size_t at = e.at.column + shift;  // the escape's column in Text()
+    if (at >= column) break;
+    const std::size_t extra = e.cp > 0xFFFF ? 9 : 5;
+    if (column <= at + extra) return e.at.column;
+    shift += extra;
+  }
+  return column - shift;
+}
+
+SOURCE_POS SOURCE_SCAN::CharPlace(std::size_t line, std::size_t column, std::size_t index) const {
+  const SOURCE_POS string{line, Column(line, column)};
+  std::string err;
+  std::vector<ESCAPE> escapes;
+  return SCANNER(Doc, Path, err, escapes).Find({string, index}).value_or(string);
+}
