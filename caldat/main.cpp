@@ -33,7 +33,7 @@ class COMMAND_LINE {
 
     Build = Command("build", "Compile a TOML source into a data file");
     Build->add_option("SOURCE", Source, "The TOML source; - reads standard input")->required();
-    Output = Build->add_option("-o,--output", OutputPath, "The data file to write or replace")
+    Output = Build->add_option("-o,--output", OutputPath, "The data file to write or replace; - writes standard output")
                  ->required();
 
     Dump = Command("dump", "Print a data file as a TOML source");

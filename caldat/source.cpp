@@ -346,7 +346,9 @@ void PutList(std::string& out, const char* key, const std::vector<std::string>& 
 
 std::string FormatSource(const SOURCE& src) {
   std::string out =
-      "# MERIDAX data file source: build it with 'caldat build FILE -o MERIDAX.DAT'.\n";
+      "# MERIDAX data file source. Build a calendar of your own from it, and let the\n"
+      "# viewer read it through MERIDAX_DATA (an upgrade replaces the installed file):\n"
+      "#   caldat build FILE -o mine.dat && export MERIDAX_DATA=\"$PWD/mine.dat\"\n";
   out += "notice = " + TomlString(src.notice) + "\n";
   if (src.weekdays) PutList(out, "\nweekdays", *src.weekdays, false);
   if (src.months) PutList(out, "\nmonths", *src.months, false);

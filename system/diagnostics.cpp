@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "caldata/caldata.h"
+#include "caldata/cp437.h"
 #include "system/platform.h"
 
 namespace {
@@ -13,11 +14,38 @@ constexpr std::size_t kMaxKeyShown = 64;
 void SetProgramName(const char* name) { Name = name; }
 const char* ProgramName() { return Name; }
 
-std::string Escape(std::string_view s) {
+namespace {
+
+// `s` with what a terminal could take as a control written as an escape, and
+// `quote` (when not NUL) written \' as well.
+std::string EscapeText(std::string_view s, char quote) {
   std::string out;
   out.reserve(s.size());
-  for (const char ch : s) {
-    const auto b = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    char hex[12];
+    if (b >= 0x80) {
+      // A character beyond ASCII stays as it is, but for the C1 controls
+      // (U+0080 to U+009F) and bytes that are no UTF-8, which an 8-bit
+      // terminal may obey.
+      char32_t cp = 0;
+      const std::size_t n = DecodeUtf8(s, i, cp);
+      if (n == 0) {
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += hex;
+        ++i;
+      } else {
+        if (cp < 0xA0) {
+          std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(cp));
+          out += hex;
+        } else {
+          out.append(s.substr(i, n));
+        }
+        i += n;
+      }
+      continue;
+    }
+    ++i;
     switch (b) {
       case '\t':
         out += "\\t";
@@ -36,27 +64,24 @@ std::string Escape(std::string_view s) {
         break;
       default:
         if (IsControl(b)) {
-          char hex[8];
           std::snprintf(hex, sizeof hex, "\\x%02X", b);
           out += hex;
+        } else if (quote != '\0' && static_cast<char>(b) == quote) {
+          out += '\\';
+          out += quote;
         } else {
-          out += ch;
+          out += static_cast<char>(b);
         }
     }
   }
   return out;
 }
 
-std::string Quote(std::string_view s) {
-  std::string out = "'";
-  for (const char ch : s) {
-    if (ch == '\'')
-      out += "\\'";
-    else
-      out += Escape(std::string_view(&ch, 1));
-  }
-  return out + "'";
-}
+}  // namespace
+
+std::string Escape(std::string_view s) { return EscapeText(s, '\0'); }
+
+std::string Quote(std::string_view s) { return "'" + EscapeText(s, '\'') + "'"; }
 
 std::string QuoteKey(std::string_view key) {
   if (key.size() <= kMaxKeyShown) return Quote(key);

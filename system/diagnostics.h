@@ -24,7 +24,9 @@ void SetProgramName(const char* name);
 const char* ProgramName();
 
 // `s` with every control character (below 0x20, 0x7F) and backslash
-// written as an escape (\t, \n, \r, \e, \\, \xNN); other bytes as they are.
+// written as an escape (\t, \n, \r, \e, \\, \xNN), a C1 control (U+0080 to
+// U+009F) as \u00NN and a byte that is no UTF-8 as \xNN; other characters as
+// they are.
 std::string Escape(std::string_view s);
 // Escape(s) in single quotes, a quote inside written \'.
 std::string Quote(std::string_view s);

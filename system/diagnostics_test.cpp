@@ -13,7 +13,16 @@ TEST(DiagnosticsTest, NamesFromOutsideNeverCarryRawControls) {
                         CASE{"\x1B]0;pwned\x07", "'\\e]0;pwned\\x07'"},
                         CASE{"tab\there\nnew", "'tab\\there\\nnew'"}, CASE{"it's", "'it\\'s'"},
                         CASE{"back\\slash", "'back\\\\slash'"},
-                        CASE{"caf\xC3\xA9", "'caf\xC3\xA9'"}, CASE{"\x7F", "'\\x7F'"}}) {
+                        CASE{"caf\xC3\xA9", "'caf\xC3\xA9'"}, CASE{"\x7F", "'\\x7F'"},
+                        // A C1 control in UTF-8, and a lone byte an 8-bit
+                        // terminal would read as one.
+                        CASE{"a\xC2\x9B"
+                             "2J",
+                             "'a\\u009B2J'"},
+                        CASE{"a\x9B"
+                             "2J",
+                             "'a\\x9B2J'"},
+                        CASE{"\xE6\x97\xA5", "'\xE6\x97\xA5'"}}) {
     EXPECT_EQ(Quote(c.in), c.quoted) << c.in;
   }
 }
