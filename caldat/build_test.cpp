@@ -39,7 +39,7 @@ unsigned ModeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-SHELL_RESULT Build(const std::string& source, const std::string& output,
+RUN_RESULT Build(const std::string& source, const std::string& output,
                    const std::string& input = "") {
   return RunProgram({kCaldat, "build", source, "-o", output}, input);
 }
@@ -106,7 +106,7 @@ TEST(BuildTest, OutputTargets) {
 
   // A new file gets 0666 less the umask (which the program inherits).
   const mode_t old_mask = umask(027);
-  SHELL_RESULT r = Build(src, tmp.Path("new.dat"));
+  RUN_RESULT r = Build(src, tmp.Path("new.dat"));
   umask(old_mask);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ModeOf(tmp.Path("new.dat")), 0640u);
@@ -230,7 +230,7 @@ TEST(BuildTest, StandardStreams) {
   RUN run;
   run.argv = {kCaldat, "build", "-", "-o", tmp.Path("mine.dat")};
   run.in = RUN::CLOSED;
-  SHELL_RESULT r = RunProgram(run);
+  RUN_RESULT r = RunProgram(run);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot read the source (standard input): Bad file descriptor\n");
   EXPECT_EQ(ReadFileBytes(tmp.Path("mine.dat")), "my calendar");
@@ -278,7 +278,7 @@ TEST(BuildTest, ForeignSymlinkIsNotFollowed) {
   WriteFileBytes(tmp.Path("precious"), "keep");
   fs::create_symlink(tmp.Path("precious"), tmp.Path("trap.dat"));
   ASSERT_EQ(lchown(tmp.Path("trap.dat").c_str(), 65534, 65534), 0);
-  const SHELL_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("trap.dat"));
+  const RUN_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("trap.dat"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path("trap.dat") + "'" +
                        ": a symbolic link owned by another user; not following it\n");
@@ -304,7 +304,7 @@ TEST(BuildTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
     struct rlimit limit = old_limit;
     limit.rlim_cur = bytes;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const SHELL_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("out.dat"));
+    const RUN_RESULT r = Build(tmp.Path("src.toml"), tmp.Path("out.dat"));
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     if (r.status == 0) {
       EXPECT_GE(bytes, 33u * 512);
@@ -324,7 +324,7 @@ TEST(BuildTest, SourceInputs) {
   const std::string built = ReadFileBytes(tmp.Path("file.dat"));
 
   // Standard input and a pipe are sources too.
-  SHELL_RESULT r = Build("-", tmp.Path("stdin.dat"), kSource);
+  RUN_RESULT r = Build("-", tmp.Path("stdin.dat"), kSource);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(tmp.Path("stdin.dat")), built);
   int fds[2];

@@ -25,7 +25,7 @@ const std::string kSummary =
     "banner:   2 pages, 3 lines\n"
     "days:     4 of 366 slots filled, longest 15 characters (slot 1)\n";
 
-SHELL_RESULT Check(const std::string& path, bool exact = false) {
+RUN_RESULT Check(const std::string& path, bool exact = false) {
   if (exact) return RunProgram({kCaldat, "check", "--exact", path});
   return RunProgram({kCaldat, "check", path});
 }
@@ -36,7 +36,7 @@ class CheckCommandTest : public testing::Test {
   void SetUp() override {
     fs::create_directory(dir);
     WriteFileBytes(Path("src.toml"), kSource);
-    const SHELL_RESULT r = RunProgram({kCaldat, "build", Path("src.toml"), "-o", Path("a.dat")});
+    const RUN_RESULT r = RunProgram({kCaldat, "build", Path("src.toml"), "-o", Path("a.dat")});
     ASSERT_EQ(r.status, 0) << r.err;
     good = ReadFileBytes(Path("a.dat"));
   }
@@ -50,7 +50,7 @@ class CheckCommandTest : public testing::Test {
 
 TEST_F(CheckCommandTest, BuiltFilePassesEvenExactly) {
   for (const bool exact : {false, true}) {
-    const SHELL_RESULT r = Check(Path("a.dat"), exact);
+    const RUN_RESULT r = Check(Path("a.dat"), exact);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, Path("a.dat") + "\n" + kSummary + "no faults found\n");
@@ -73,7 +73,7 @@ TEST_F(CheckCommandTest, NotesPassUnlessExact) {
                             std::to_string(good.size()) + ", but the file is " +
                             std::to_string(b.size()) + " bytes long\n" + "caldat: '" +
                             Path("noted.dat") + "': note: 1 byte of the file lies in no section\n";
-  SHELL_RESULT r = Check(Path("noted.dat"));
+  RUN_RESULT r = Check(Path("noted.dat"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, notes);
   EXPECT_EQ(r.out, Path("noted.dat") + "\n" + kSummary +
@@ -102,17 +102,17 @@ TEST_F(CheckCommandTest, FaultsFail) {
                 q + "the file is 10 bytes long, shorter than its 296-byte header\n"},
        }) {
     WriteFileBytes(Path("bad.dat"), c.bytes);
-    const SHELL_RESULT r = Check(Path("bad.dat"));
+    const RUN_RESULT r = Check(Path("bad.dat"));
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
   }
   // A source is no data file.
-  const SHELL_RESULT r = Check(Path("src.toml"));
+  const RUN_RESULT r = Check(Path("src.toml"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("caldat: '" + Path("src.toml") + "': section 0 (weekday names) ends at"),
             std::string::npos)
       << r.err;
-  const SHELL_RESULT missing = Check(Path("missing.dat"));
+  const RUN_RESULT missing = Check(Path("missing.dat"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "caldat: cannot read data file '" + Path("missing.dat") +
                              "': No such file or directory\n");
@@ -126,7 +126,7 @@ TEST_F(CheckCommandTest, LargeSparseFile) {
   RUN run;
   run.argv = {kCaldat, "check", Path("big.dat")};
   run.timeout = 5;  // reading all of it takes longer than that
-  const SHELL_RESULT r = RunProgram(run);
+  const RUN_RESULT r = RunProgram(run);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("note: " + std::to_string(2'000'000'000 - good.size()) +
                        " bytes of the file lie in no section\n"),
@@ -146,7 +146,7 @@ TEST(CheckControlBytesTest, NotesThatPrintNothingRaw) {
   data.days = {"day\rzero", "tab\there"};
   const std::string esc = tmp.Path("esc.dat");
   ASSERT_TRUE(WriteSampleFile(esc, data));
-  const SHELL_RESULT r = Check(esc);
+  const RUN_RESULT r = Check(esc);
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* note : {"note: the notice holds the control byte 0x1B: \"\\x1B]0;owned\\x07\"",
                            "note: message 9 holds the control byte 0x1B",
@@ -170,7 +170,7 @@ TEST(CheckControlBytesTest, NotesThatPrintNothingRaw) {
       run.argv = {kCaldat, "show", esc};
       run.argv.insert(run.argv.end(), args.begin(), args.end());
       run.env = {locale};
-      const SHELL_RESULT shown = RunProgram(run);
+      const RUN_RESULT shown = RunProgram(run);
       EXPECT_EQ(shown.status, 0) << args[0];
       std::string out = shown.out;
       // Tabs of the help screen are harmless and stay.

@@ -27,7 +27,7 @@ int FileCount(const std::string& dir) {
 TEST(CaldatTest, BuildDumpBuildGivesIdenticalBytes) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
-  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")});
+  RUN_RESULT r = RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
@@ -48,7 +48,7 @@ TEST(CaldatTest, DumpKeepsAbsentSections) {
   WriteFileBytes(tmp.Path("src.toml"), "notice = \"only days\"\ndays = [\"one\"]\n");
   ASSERT_EQ(RunProgram({kCaldat, "build", tmp.Path("src.toml"), "-o", tmp.Path("a.dat")}).status,
             0);
-  const SHELL_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
+  const RUN_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("weekdays"), std::string::npos);
   EXPECT_EQ(r.out.find("banner"), std::string::npos);
@@ -65,7 +65,7 @@ TEST(CaldatTest, DumpWritesUnfilledSlotsBeforeTheLastAsEmptyTexts) {
   bytes.replace(days + 6 * 1 + 4, 2, "\0\0"s);  // slot 1 unfilled
   bytes.replace(days + 6 * 3 + 4, 2, "\0\0"s);  // slot 3, the last, unfilled
   WriteFileBytes(tmp.Path("a.dat"), bytes);
-  const SHELL_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
+  const RUN_RESULT r = RunProgram({kCaldat, "dump", tmp.Path("a.dat")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("days = [\n  \"zero\",  # 0\n  \"\",  # 1\n  \"two\",  # 2\n]"),
             std::string::npos)
@@ -78,7 +78,7 @@ TEST(CaldatTest, FailedBuildLeavesOutputAlone) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("out.dat"), "previous content");
   WriteFileBytes(tmp.Path("bad.toml"), "weekdays = [\"one\"]\n");
-  SHELL_RESULT r = RunProgram({kCaldat, "build", tmp.Path("bad.toml"), "-o", tmp.Path("out.dat")});
+  RUN_RESULT r = RunProgram({kCaldat, "build", tmp.Path("bad.toml"), "-o", tmp.Path("out.dat")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "caldat: " + tmp.Path("bad.toml") +
                        ":1:12: weekdays must hold exactly 7 names, not 1\n");
@@ -106,7 +106,7 @@ TEST(CaldatTest, ASourceIsNoDataFile) {
   SCRATCH_DIR tmp;
   WriteFileBytes(tmp.Path("src.toml"), kSource);
   for (const char* command : {"dump", "show"}) {
-    const SHELL_RESULT r = RunProgram({kCaldat, command, tmp.Path("src.toml")});
+    const RUN_RESULT r = RunProgram({kCaldat, command, tmp.Path("src.toml")});
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.out, "") << command;
     EXPECT_EQ(r.err.rfind("caldat: not a MERIDAX data file, or a damaged one: '" +

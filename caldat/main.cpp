@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kCommands = "(the commands are build, dump, check and show)";
-
 // The command line, in caldat's words: CLI11 finds the command and the
 // options, and everything it would otherwise word itself is checked here.
 class COMMAND_LINE {
@@ -33,7 +31,9 @@ class COMMAND_LINE {
 
     Build = Command("build", "Compile a TOML source into a data file");
     Build->add_option("SOURCE", Source, "The TOML source; - reads standard input")->required();
-    Output = Build->add_option("-o,--output", OutputPath, "The data file to write or replace; - writes standard output")
+    Output = Build
+                 ->add_option("-o,--output", OutputPath,
+                              "The data file to write or replace; - writes standard output")
                  ->required();
 
     Dump = Command("dump", "Print a data file as a TOML source");
@@ -48,7 +48,8 @@ class COMMAND_LINE {
     Show->add_option("FILE", File, "The data file")->required();
     Date = Show->add_option("--date", DateText, "The first date, M-D-Y as for /D: (default today)");
     DaysOption = Show->add_option("--days", DaysText,
-                                  "How many consecutive days to show (1 to 366, default 1)");
+                                  "How many consecutive days to show (1 to " +
+                                      std::to_string(CAL_TXT::NUM_SLOTS) + ", default 1)");
     Show->add_flag("--banner", Banner, "Show the banner pages first, with their waits");
     Show->add_flag("--help-screen", HelpScreen, "Show the help screen instead of day boxes");
     // An option given twice is worded below, not by CLI11.
@@ -71,6 +72,11 @@ class COMMAND_LINE {
     return nullptr;
   }
   std::string Problem(CLI::App* sub) const;
+  // "(the commands are build, dump, check and show)", from the commands.
+  std::string Commands() const {
+    return "(the commands are " + Build->get_name() + ", " + Dump->get_name() + ", " +
+           Check->get_name() + " and " + Show->get_name() + ")";
+  }
   std::string Mismatch(int argc, char** argv) const;
   int Help(const CLI::Error& e) {
     std::ostringstream out, err;
@@ -135,15 +141,15 @@ std::string COMMAND_LINE::Mismatch(int argc, char** argv) const {
 }
 
 int COMMAND_LINE::Run(int argc, char** argv) {
-  if (argc < 2) return UsageError(std::string("missing command ") + kCommands);
+  if (argc < 2) return UsageError("missing command " + Commands());
   // CLI11 would answer a mistyped command with "A subcommand is required".
   const std::string first = argv[1];
-  const bool known = first == "build" || first == "dump" || first == "check" || first == "show" ||
-                     first == "--help" || first == "-h" || first == "--version";
+  bool known = first == "--help" || first == "-h" || first == "--version";
+  for (const CLI::App* sub : {Build, Dump, Check, Show}) known = known || first == sub->get_name();
   if (!known)
     return UsageError(
         (first.size() > 1 && first[0] == '-' ? "unknown option " : "unknown command ") +
-        Quote(first) + " " + kCommands);
+        Quote(first) + " " + Commands());
   if (first == "--version" && argc > 2)
     return UsageError("--version takes no argument, not " + Quote(argv[2]));
   try {
@@ -160,7 +166,7 @@ int COMMAND_LINE::Run(int argc, char** argv) {
     return UsageError(std::string("cannot read the command line: ") + e.what());
   }
   CLI::App* sub = Parsed();
-  if (sub == nullptr) return UsageError(std::string("missing command ") + kCommands);
+  if (sub == nullptr) return UsageError("missing command " + Commands());
   if (const std::string problem = Problem(sub); !problem.empty()) return UsageError(problem);
 
   if (sub == Build) return BuildCommand(Source, OutputPath);

@@ -59,7 +59,7 @@ TEST(CaldatTest, UsageErrors) {
        }) {
     std::vector<std::string> argv = {kCaldat};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const SHELL_RESULT r = RunProgram(argv);
+    const RUN_RESULT r = RunProgram(argv);
     const std::string shown = testing::PrintToString(c.args);
     EXPECT_EQ(r.status, 2) << shown;
     // One line in caldat's words, then the pointer to --help.
@@ -67,14 +67,14 @@ TEST(CaldatTest, UsageErrors) {
         << shown;
     EXPECT_EQ(r.out, "") << shown;
   }
-  const SHELL_RESULT version = RunProgram({kCaldat, "--version"});
+  const RUN_RESULT version = RunProgram({kCaldat, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "caldat " MERIDAX_VERSION "\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"build", "--help"}, {"show", "-h"}}) {
     std::vector<std::string> argv = {kCaldat};
     argv.insert(argv.end(), args.begin(), args.end());
-    const SHELL_RESULT help = RunProgram(argv);
+    const RUN_RESULT help = RunProgram(argv);
     EXPECT_EQ(help.status, 0) << args[0];
     EXPECT_EQ(help.err, "") << args[0];
     EXPECT_NE(help.out.find("Usage: caldat"), std::string::npos) << args[0];
@@ -86,7 +86,7 @@ TEST(CaldatTest, UsageErrors) {
     RUN run;
     run.argv = {kCaldat, flag};
     run.out = RUN::FULL;
-    const SHELL_RESULT r = RunProgram(run);
+    const RUN_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 1) << flag;
     EXPECT_EQ(r.err, "caldat: cannot write standard output: No space left on device\n") << flag;
   }
@@ -118,14 +118,14 @@ TEST(FilesTest, DataFileInputs) {
   for (const CASE& c : cases) {
     const std::string line = "cannot read data file '" + c.path + "': " + c.why + "\n";
     for (const std::string sub : {"check", "dump", "show"}) {
-      const SHELL_RESULT r = RunProgram({kCaldat, sub, c.path});
+      const RUN_RESULT r = RunProgram({kCaldat, sub, c.path});
       EXPECT_EQ(r.status, 1) << sub << c.path;
       EXPECT_EQ(r.err, "caldat: " + line) << sub << c.path;
     }
     RUN run;
     run.argv = {kMeridax, "/Q", "/D:12-25-91"};
     run.env = {"MERIDAX_DATA=" + c.path};
-    const SHELL_RESULT r = RunProgram(run);
+    const RUN_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 1) << c.path;
     EXPECT_EQ(r.err, "meridax: " + line) << c.path;
   }
@@ -157,7 +157,7 @@ TEST(FilesTest, UnwritableStandardOutput) {
     run.argv = c.argv;
     run.env = {"MERIDAX_DATA=" + dat};
     run.out = RUN::FULL;
-    SHELL_RESULT r = RunProgram(run);
+    RUN_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 1) << c.argv[1];
     EXPECT_EQ(r.err, c.program + ": cannot write standard output: No space left on device\n")
         << c.argv[1];

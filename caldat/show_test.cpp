@@ -14,7 +14,7 @@ namespace {
 const std::string kCaldat = CALDAT_BIN;
 
 // Runs `argv` in the locale `lc_all`, with `input`.
-SHELL_RESULT RunIn(const std::string& lc_all, std::vector<std::string> argv,
+RUN_RESULT RunIn(const std::string& lc_all, std::vector<std::string> argv,
                    const std::string& input = "") {
   RUN run;
   run.argv = std::move(argv);
@@ -53,8 +53,8 @@ class ShowTest : public testing::Test {
 TEST_F(ShowTest, SameBytesAsTheViewer) {
   for (const char* d : {"12-25-91", "1-1-1992", "2-29-2000", "7-4-76", "12-31-2024", "3-1-00"}) {
     for (const char* locale : {"C", "C.UTF-8"}) {
-      const SHELL_RESULT viewer = RunIn(locale, {tmp.Path("meridax"), "/Q", "/D:"s + d});
-      const SHELL_RESULT show =
+      const RUN_RESULT viewer = RunIn(locale, {tmp.Path("meridax"), "/Q", "/D:"s + d});
+      const RUN_RESULT show =
           RunIn(locale, {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", d});
       EXPECT_EQ(show.status, 0) << show.err;
       EXPECT_EQ(show.out, viewer.out) << d << " " << locale;
@@ -70,7 +70,7 @@ TEST_F(ShowTest, SameBytesAsTheViewer) {
 }
 
 TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
-  const SHELL_RESULT show =
+  const RUN_RESULT show =
       RunIn("C", {kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", "12-28-1991", "--days", "7"});
   ASSERT_EQ(show.status, 0) << show.err;
   std::string expected;
@@ -84,10 +84,10 @@ TEST_F(ShowTest, SevenDaysAcrossTheYearsEnd) {
 }
 
 TEST_F(ShowTest, BadDateIsAUsageError) {
-  const SHELL_RESULT r =
+  const RUN_RESULT r =
       RunProgram({kCaldat, "show", tmp.Path("MERIDAX.DAT"), "--date", "2-30-1992"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("'2-30-1992' is not a valid date"), std::string::npos) << r.err;
-  const SHELL_RESULT missing = RunProgram({kCaldat, "show", tmp.Path("nope.dat")});
+  const RUN_RESULT missing = RunProgram({kCaldat, "show", tmp.Path("nope.dat")});
   EXPECT_EQ(missing.status, 1);
 }

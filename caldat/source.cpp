@@ -167,7 +167,7 @@ std::vector<std::string> ToDays(const toml::node& node) {
     total += days[i].size() + 1;
   }
   if (static_cast<std::int64_t>(total) > CAL_MAX_FILE_SIZE - CAL_HDR_SIZE)
-    Fault(node, "days take " + std::to_string(total) + " bytes; a data file holds at most 2 GiB");
+    Fault(node, "days take " + std::to_string(total) + " bytes; a data file holds at most " + MaxFileSizeText());
   return days;
 }
 

@@ -42,6 +42,10 @@ constexpr std::int32_t CAL_HDR_SIZE = 296;
 constexpr int CAL_NOTICE_SIZE = 128;
 // File offsets are signed 32-bit: no data file is larger than this.
 constexpr std::int64_t CAL_MAX_FILE_SIZE = INT32_MAX;
+// That size for people to read: "2 GiB".
+inline std::string MaxFileSizeText() {
+  return std::to_string((CAL_MAX_FILE_SIZE + 1) >> 30) + " GiB";
+}
 
 // Section numbers. Only the first CAL_NUM_USED_SECTIONS are ever placed.
 constexpr std::int16_t SECT_DAYS_OF_WEEK = 0;

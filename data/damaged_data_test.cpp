@@ -75,14 +75,14 @@ date FixedToday() { return date{1991, 25, 12}; }
 
 // Runs the viewer in this process over `path` with `args`; the output is
 // collected, standard input is empty.
-SHELL_RESULT RunInProcess(const std::string& path, const std::vector<std::string>& args) {
+RUN_RESULT RunInProcess(const std::string& path, const std::vector<std::string>& args) {
   std::vector<std::string> words = {"meridax"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   static std::FILE* const err = std::fopen("/dev/null", "w");
-  SHELL_RESULT r{0, "", ""};
+  RUN_RESULT r{0, "", ""};
   CONSOLE con(r.out, nullptr, true);
   r.status =
       RunViewer(static_cast<int>(words.size()), argv.data(), path.c_str(), con, FixedToday, err);
@@ -108,7 +108,7 @@ TEST(DamagedDataTest, ViewerAlwaysFinishesQuickly) {
     WriteFileBytes(path, copies[i]);
     const auto& args = kArgs[i % kArgs.size()];
     const auto start = std::chrono::steady_clock::now();
-    const SHELL_RESULT r = RunInProcess(path, args);
+    const RUN_RESULT r = RunInProcess(path, args);
     ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "copy " << i;
     ASSERT_GE(r.status, 0) << "copy " << i;
     ASSERT_LE(r.status, 2) << "copy " << i;
@@ -135,7 +135,7 @@ TEST(DamagedDataTest, BuiltViewerFinishesByItself) {
     run.argv.insert(run.argv.end(), args.begin(), args.end());
     run.env = {"LC_ALL=C.UTF-8", "MERIDAX_DATA=" + tmp.Path("MERIDAX.DAT")};
     run.timeout = 5;
-    const SHELL_RESULT r = RunProgram(run);
+    const RUN_RESULT r = RunProgram(run);
     ASSERT_GE(r.status, 0) << "copy " << i << ": killed";
     ASSERT_LE(r.status, 2) << "copy " << i;
   }

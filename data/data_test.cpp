@@ -12,7 +12,7 @@
 #include "testing/test_util.h"
 
 TEST(DataSetTest, CheckAcceptsTheBuiltFile) {
-  const SHELL_RESULT r = RunProgram({CALDAT_BIN, "check", MERIDAX_DAT});
+  const RUN_RESULT r = RunProgram({CALDAT_BIN, "check", MERIDAX_DAT});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("366 of 366 slots filled"), std::string::npos) << r.out;
 }
@@ -86,7 +86,7 @@ TEST(DataSetTest, TodaysBoxFromAFreshCopy) {
     RUN run;
     run.argv = {tmp.Path("meridax"), "/Q", std::string("/D:") + d};
     run.env = {"LC_ALL=C", "MERIDAX_DATA"};
-    const SHELL_RESULT r = RunProgram(run);
+    const RUN_RESULT r = RunProgram(run);
     EXPECT_EQ(r.status, 0);
     int rows = 0;
     for (std::size_t at = 0; (at = r.out.find("\xB3 ", at)) != std::string::npos; ++at) ++rows;

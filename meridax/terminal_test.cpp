@@ -72,7 +72,7 @@ TEST(TerminalTest, ControlBytesOfTextsAreShownNotObeyed) {
   RUN run;
   run.argv = {MERIDAX_BIN, "/Q", "/D:1-1-2024"};
   run.env = {"LC_ALL=C", "MERIDAX_DATA=" + tmp.Path("evil.dat")};
-  const SHELL_RESULT piped = RunProgram(run);
+  const RUN_RESULT piped = RunProgram(run);
   EXPECT_EQ(piped.status, 0);
   EXPECT_NE(piped.out.find("Hi \x1B]0;pwned\x07 there"), std::string::npos);
 }

@@ -57,7 +57,7 @@ class ViewerTest : public testing::Test {
   }
   // Runs the viewer in this process over the folder's data file, with
   // `input` on its standard input and FixedToday as today.
-  SHELL_RESULT Run(const std::vector<std::string>& args, const std::string& input = "") {
+  RUN_RESULT Run(const std::vector<std::string>& args, const std::string& input = "") {
     std::vector<std::string> words = {"meridax"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -67,7 +67,7 @@ class ViewerTest : public testing::Test {
     std::FILE* err = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
-    SHELL_RESULT r{0, "", ""};
+    RUN_RESULT r{0, "", ""};
     {
       CONSOLE con(r.out, in, false);
       r.status = RunViewer(static_cast<int>(words.size()), argv.data(),
@@ -80,9 +80,8 @@ class ViewerTest : public testing::Test {
   }
   // Runs the built program from the folder with the arguments and the
   // environment settings in `args` and `env`, each a list split at spaces.
-  SHELL_RESULT Launch(const std::string& args, const std::string& input = "",
-                      const std::string& env = "LC_ALL=C",
-                      const std::string& program = "./meridax") {
+  RUN_RESULT Launch(const std::string& args, const std::string& input = "",
+                    const std::string& env = "LC_ALL=C", const std::string& program = "./meridax") {
     RUN run;
     run.argv = {program};
     for (const std::string& a : Words(args)) run.argv.push_back(a);
@@ -108,7 +107,7 @@ class ViewerTest : public testing::Test {
 
 TEST_F(ViewerTest, QuietDateShowsOnlyTheBox) {
   WriteData(Data());
-  const SHELL_RESULT r = Launch("/Q /D:7-4-76");
+  const RUN_RESULT r = Launch("/Q /D:7-4-76");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"Slot 185."}));
@@ -126,7 +125,7 @@ TEST_F(ViewerTest, DatesPickTheirSlots) {
                         CASE{"/D:3.1.93", "Monday March 1, 1993", "Slot 59."},
                         CASE{"/D:12-31-2000", "Sunday December 31, 2000", "Slot 365."},
                         CASE{"/D:1-1-0012", "Sunday January 1, 2012", "Slot 0."}}) {
-    const SHELL_RESULT r = Run({"/Q", c.arg});
+    const RUN_RESULT r = Run({"/Q", c.arg});
     EXPECT_EQ(r.out, Box(c.dateline, {c.text})) << c.arg;
   }
 }
@@ -146,7 +145,7 @@ TEST_F(ViewerTest, EmptyTextShowsNoRows) {
 
 TEST_F(ViewerTest, BannerThenTodaysBox) {
   WriteData(Data());
-  const SHELL_RESULT r = Run({}, "\n\n");
+  const RUN_RESULT r = Run({}, "\n\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\nMERIDAX\nPress Enter\nPage two" + Box("Friday March 1, 2024", {"Slot 60."}));
 }
@@ -156,8 +155,7 @@ TEST_F(ViewerTest, BannerFromPipeAndAtEndOfInput) {
   const std::string expected =
       "\nMERIDAX\nPress Enter\nPage two" + Box("Wednesday December 25, 1991", {"Slot 358."});
   EXPECT_EQ(Launch("/D:12-25-91", "").out, expected);
-  const SHELL_RESULT piped =
-      RunShell("cd '" + tmp.Dir() + "' && printf 'a\\nb\\n' | LC_ALL=C ./meridax /D:12-25-91");
+  const RUN_RESULT piped = Launch("/D:12-25-91", "a\nb\n");
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, expected);
 }
@@ -180,20 +178,20 @@ TEST_F(ViewerTest, HelpScreenForHelpAndBadArguments) {
         CASE{{"/D:12 25 91"},
              2,
              "meridax: '/D:12 25 91': not a date of the form month-day-year, as 12-25-1991\n"}}) {
-    const SHELL_RESULT r = Run(c.args, "never read");
+    const RUN_RESULT r = Run(c.args, "never read");
     EXPECT_EQ(r.out, help) << c.args[0];
     EXPECT_EQ(r.status, c.status) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
   // And once through the real program.
-  const SHELL_RESULT r = Launch("/X");
+  const RUN_RESULT r = Launch("/X");
   EXPECT_EQ(r.out, help);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "meridax: '/X': unknown option\n");
 }
 
 TEST_F(ViewerTest, VersionNeedsNoDataFile) {
-  const SHELL_RESULT r = Launch("--version");
+  const RUN_RESULT r = Launch("--version");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "meridax " MERIDAX_VERSION "\n");
   EXPECT_EQ(r.err, "");
@@ -206,7 +204,7 @@ TEST_F(ViewerTest, DataFileFromTheEnvironment) {
   SAMPLE_DATA own = Data();
   own.days[185] = "My own text.";
   ASSERT_TRUE(WriteSampleFile(tmp.Path("own.dat"), own));
-  SHELL_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=own.dat");
+  RUN_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=own.dat");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"My own text."}));
   r = Launch("/Q /D:7-4-76", "", "LC_ALL=C MERIDAX_DATA=");
@@ -219,7 +217,7 @@ TEST_F(ViewerTest, DataFileFromTheEnvironment) {
 }
 
 TEST_F(ViewerTest, NoDataFile) {
-  const SHELL_RESULT r = Launch("/D:12-25-91", "x");
+  const RUN_RESULT r = Launch("/D:12-25-91", "x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n" + kTop + Row("  25, 1991") + kEmptyRow + kBottom + "\n");
   EXPECT_EQ(r.err, "meridax: cannot read data file '" + tmp.Dir() +
@@ -228,7 +226,7 @@ TEST_F(ViewerTest, NoDataFile) {
 
 TEST_F(ViewerTest, ShortDataFile) {
   WriteFileBytes(tmp.Path("MERIDAX.DAT"), std::string(100, '\0'));
-  const SHELL_RESULT r = Run({"/?"});
+  const RUN_RESULT r = Run({"/?"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "\n\n\n  \n\n\n\n\n\n\n\n");
   EXPECT_NE(r.err.find("cannot read data file"), std::string::npos);
@@ -265,7 +263,7 @@ TEST_F(ViewerTest, NotADataFile) {
       {"bare header", std::string(296, '\0'), 0, ""},
   };
   const std::vector<std::vector<std::string>> runs = {{"/Q", "/D:12-25-91"}, {"/?"}, {}};
-  std::vector<SHELL_RESULT> missing, shown;
+  std::vector<RUN_RESULT> missing, shown;
   fs::remove(tmp.Path("MERIDAX.DAT"));
   for (const auto& args : runs) missing.push_back(Run(args, "\n\n"));
   WriteData(Data());
@@ -274,7 +272,7 @@ TEST_F(ViewerTest, NotADataFile) {
   for (const CASE& c : cases) {
     WriteFileBytes(tmp.Path("MERIDAX.DAT"), c.bytes);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      const SHELL_RESULT r = Run(runs[i], "\n\n");
+      const RUN_RESULT r = Run(runs[i], "\n\n");
       const std::string what = std::string(c.name) + ", run " + std::to_string(i);
       EXPECT_EQ(r.status, c.status) << what;
       if (c.status == 0) {
@@ -315,7 +313,7 @@ TEST_F(ViewerTest, SymlinkFindsDataBesideTheRealProgram) {
   WriteData(Data());
   fs::create_directory(tmp.Path("bin"));
   fs::create_symlink(tmp.Path("meridax"), tmp.Path("bin/cal"));
-  const SHELL_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C", "bin/cal");
+  const RUN_RESULT r = Launch("/Q /D:7-4-76", "", "LC_ALL=C", "bin/cal");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Box("Sunday July 4, 1976", {"Slot 185."}));
 }

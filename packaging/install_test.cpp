@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 TEST(InstallTest, InstalledViewerFindsItsDataThroughTheLink) {
   SCRATCH_DIR tmp;
   const std::string prefix = tmp.Path("prefix");
-  SHELL_RESULT r = RunProgram({CMAKE_BIN, "--install", BUILD_DIR, "--prefix", prefix});
+  RUN_RESULT r = RunProgram({CMAKE_BIN, "--install", BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   for (const char* f : {"lib/meridax/meridax", "lib/meridax/MERIDAX.DAT", "bin/caldat",
                         "share/meridax/meridax.toml", "share/man/man1/meridax.1.gz",

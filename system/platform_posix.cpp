@@ -136,7 +136,7 @@ std::FILE* OpenDataFile(const std::string& path, std::string& reason) {
     return nullptr;
   }
   if (st.st_size > CAL_MAX_FILE_SIZE) {
-    reason = "larger than a data file can be (2 GiB)";
+    reason = "larger than a data file can be (" + MaxFileSizeText() + ")";
     close(fd);
     return nullptr;
   }

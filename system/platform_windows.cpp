@@ -200,7 +200,7 @@ std::FILE* OpenForReading(const std::string& path, bool pipes, std::string& reas
   }
   LARGE_INTEGER size;
   if (!pipes && (!GetFileSizeEx(h, &size) || size.QuadPart > CAL_MAX_FILE_SIZE)) {
-    reason = "larger than a data file can be (2 GiB)";
+    reason = "larger than a data file can be (" + MaxFileSizeText() + ")";
     CloseHandle(h);
     return nullptr;
   }

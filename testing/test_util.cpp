@@ -86,19 +86,10 @@ bool WriteSampleFile(const std::string& path, const SAMPLE_DATA& data) {
 }
 
 #ifndef _WIN32
-SHELL_RESULT RunShell(const std::string& cmd, const std::string& input) {
-  SCRATCH_DIR io;
-  WriteFileBytes(io.Path("in"), input);
-  const std::string full = "( " + cmd + " ) <'" + io.Path("in") + "' >'" + io.Path("out") +
-                           "' 2>'" + io.Path("err") + "'";
-  const int raw = std::system(full.c_str());
-  return SHELL_RESULT{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(io.Path("out")),
-                      ReadFileBytes(io.Path("err"))};
-}
 #endif
 
 #ifndef _WIN32
-SHELL_RESULT RunProgram(const RUN& run) {
+RUN_RESULT RunProgram(const RUN& run) {
   SCRATCH_DIR io;
   WriteFileBytes(io.Path("in"), run.input);
   std::vector<char*> argv;
@@ -150,10 +141,10 @@ SHELL_RESULT RunProgram(const RUN& run) {
     }
   }
   const int status = pid < 0 ? -3 : timed_out ? -2 : WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return SHELL_RESULT{status, ReadFileBytes(out), ReadFileBytes(err)};
+  return RUN_RESULT{status, ReadFileBytes(out), ReadFileBytes(err)};
 }
 
-SHELL_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input) {
+RUN_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input) {
   RUN run;
   run.argv = argv;
   run.input = input;

@@ -1,5 +1,5 @@
 // Support shared by every test program: scratch folders, whole-file reads
-// and writes, a sample data file written by the library, and the shell.
+// and writes, a sample data file written by the library, and running a program.
 #ifndef TESTING_TEST_UTIL_H_
 #define TESTING_TEST_UTIL_H_
 
@@ -79,22 +79,18 @@ struct RUN {
 };
 
 // What a program gave.
-struct SHELL_RESULT {
+struct RUN_RESULT {
   int status;  // exit status, -1 when killed by a signal
   std::string out;
   std::string err;
 };
 
-// Runs `cmd` with /bin/sh, `input` on its standard input, and collects both
-// output streams (POSIX systems only).
-SHELL_RESULT RunShell(const std::string& cmd, const std::string& input = "");
-
 // Runs `run` without a shell, so no space or quote in an argument or a path
 // can change what runs, and collects both output streams (POSIX systems
 // only). The status is the exit status, or -1 when a signal ended it (-2
 // when the timeout did).
-SHELL_RESULT RunProgram(const RUN& run);
+RUN_RESULT RunProgram(const RUN& run);
 // The same for an argument vector alone, with `input` on standard input.
-SHELL_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input = "");
+RUN_RESULT RunProgram(const std::vector<std::string>& argv, const std::string& input = "");
 
 #endif  // TESTING_TEST_UTIL_H_
