@@ -151,7 +151,7 @@ FILE_ID FileIdOf(std::FILE* f);
 // handler removes every temporary file of this process, restores the
 // signal's default disposition and raises it again, so the process ends as
 // the signal would have ended it. A signal the program ignores stays
-// ignored. Only the process that created a temporary file removes it: a
+// ignored, and one it handles keeps its handler (it ends nothing). Only the process that created a temporary file removes it: a
 // child made by fork() leaves its parent's alone. On Windows a console
 // handler removes it when Ctrl-C, Ctrl-Break or closing the console ends
 // the program. SIGKILL, a crash, or the power going leave it behind, with a

@@ -263,15 +263,22 @@ extern "C" void RemovePendingAndEnd(int sig) {
   errno = e;
 }
 
+// Looked at anew for every temporary file, so that a handler installed in
+// between is respected.
 void InstallCleanup() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(RemovePendingAtExit);
+  static bool at_exit = false;
+  if (!at_exit) {
+    at_exit = true;
+    std::atexit(RemovePendingAtExit);
+  }
   for (const int s : kEndingSignals) {
     struct sigaction prev {};
-    // A signal the caller chose to ignore stays ignored.
-    if (sigaction(s, nullptr, &prev) != 0 || prev.sa_handler == SIG_IGN) continue;
+    // Only a signal that would end the process is taken over: one the caller
+    // ignores stays ignored, and one it handles (a test harness's timer, say)
+    // keeps its handler, which does not end the process.
+    if (sigaction(s, nullptr, &prev) != 0 || (prev.sa_flags & SA_SIGINFO) != 0 ||
+        prev.sa_handler != SIG_DFL)
+      continue;  // ignored, handled, or already ours
     struct sigaction sa {};
     sa.sa_handler = RemovePendingAndEnd;
     sigemptyset(&sa.sa_mask);
@@ -308,12 +315,12 @@ bool SplitPath(const std::string& path, std::string& dir, std::string& base) {
 }  // namespace
 
 struct REPLACEMENT::STATE {
-  int DirFd = -1;        // the target's folder, held open
-  std::string Base;      // the target's name in DirFd
-  std::string TmpName;   // the temporary file's name in DirFd
-  int Slot = -1;         // its entry in Pending
-  bool Exists = false;   // the target exists: its mode and owner are kept
-  mode_t Mode = 0;       // its permission bits
+  int DirFd = -1;       // the target's folder, held open
+  std::string Base;     // the target's name in DirFd
+  std::string TmpName;  // the temporary file's name in DirFd
+  int Slot = -1;        // its entry in Pending
+  bool Exists = false;  // the target exists: its mode and owner are kept
+  mode_t Mode = 0;      // its permission bits
   uid_t Uid = 0;
   gid_t Gid = 0;
 };

@@ -256,6 +256,37 @@ int ChildWithTemporary(const std::string& target, ACT act) {
 
 }  // namespace
 
+namespace {
+volatile sig_atomic_t HarnessTicks = 0;
+extern "C" void HarnessTick(int) { HarnessTicks = HarnessTicks + 1; }
+}  // namespace
+
+// A signal the program handles itself (a test harness's timer) ends nothing,
+// so it keeps its handler and the build goes on to its commit.
+TEST(ReplacementTest, SignalsWithAHandlerOfTheirOwnEndNothing) {
+  SCRATCH_DIR tmp;
+  const std::string target = tmp.Path("t.dat");
+  WriteFileBytes(target, "old");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct sigaction sa {};
+    sa.sa_handler = HarnessTick;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, nullptr);
+    REPLACEMENT r;
+    std::string why;
+    if (!BeginWriting(r, target, "new", why)) _exit(3);
+    kill(getpid(), SIGALRM);
+    if (HarnessTicks != 1) _exit(4);
+    _exit(r.Commit(why) ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+}
+
 // Every signal that ends a build removes the temporary file, and the process
 // still ends by that signal; so does exit() without the object's destructor.
 TEST(ReplacementTest, EndingSignalsRemoveTheTemporaryFile) {
