@@ -54,7 +54,8 @@ asan: deps
 	cmake --build --preset asan -j "$$(nproc)"
 	ctest --preset asan
 
-fuzz: deps
+fuzz:
+	@tools/install-deps fuzz
 	@test -f build-fuzz/CMakeCache.txt || cmake --preset fuzz
 	cmake --build --preset fuzz -j "$$(nproc)"
 	fuzz/run build-fuzz/fuzz $(FUZZ_SECONDS)
