@@ -1,6 +1,7 @@
 // caldat build run end to end: sources in, data files out, and every odd
 // output target and input a hostile world hands it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -9,8 +10,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,20 +26,13 @@ namespace {
 const std::string kCaldat = CALDAT_BIN;
 const std::string kSource = "notice = \"n\"\ndays = [\"one\", \"two\"]\n";
 
-// Every entry of `dir`, so a stray temporary file shows.
-std::string Listing(const std::string& dir) {
-  std::string names;
-  for (const auto& e : fs::directory_iterator(dir)) names += e.path().filename().string() + " ";
-  return names;
-}
-
 unsigned ModeOf(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 RUN_RESULT Build(const std::string& source, const std::string& output,
-                   const std::string& input = "") {
+                 const std::string& input = "") {
   return RunProgram({kCaldat, "build", source, "-o", output}, input);
 }
 
@@ -144,8 +136,8 @@ TEST(BuildTest, OutputTargets) {
     std::string why;
   };
   std::vector<CASE> cases = {
-      {"dangling.dat", "a symbolic link to a file that does not exist (" + tmp.Dir() +
-                           "/nowhere.dat)"},
+      {"dangling.dat",
+       "a symbolic link to a file that does not exist (" + tmp.Dir() + "/nowhere.dat)"},
       {"folder.dat", "Is a directory"},
       {"fifo.dat", "exists and is not a regular file"},
       {"nosuchdir/x.dat", "No such file or directory"},
@@ -153,12 +145,12 @@ TEST(BuildTest, OutputTargets) {
   // A device node, where this process may make one.
   if (geteuid() == 0 && mknod(tmp.Path("null.dat").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
     cases.push_back({"null.dat", "exists and is not a regular file"});
-  const std::string before = Listing(tmp.Dir());
+  const std::string before = ListEntries(tmp.Dir());
   for (const CASE& c : cases) {
     r = Build(src, tmp.Path(c.name));
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.err, "caldat: cannot write '" + tmp.Path(c.name) + "': " + c.why + "\n");
-    EXPECT_EQ(Listing(tmp.Dir()), before) << c.name;
+    EXPECT_EQ(ListEntries(tmp.Dir()), before) << c.name;
   }
   EXPECT_TRUE(fs::is_symlink(tmp.Path("dangling.dat")));
   EXPECT_TRUE(fs::is_directory(tmp.Path("folder.dat")));
@@ -185,15 +177,15 @@ TEST(BuildTest, NeverWritesItsOwnSource) {
   fs::create_hard_link(src, tmp.Path("hard.toml"));
   fs::create_directory(tmp.Path("sub"));
   fs::create_symlink("../hard.toml", tmp.Path("sub/up.toml"));
-  const std::string before = Listing(tmp.Dir());
+  const std::string before = ListEntries(tmp.Dir());
   struct CASE {
     std::string source;  // "-": standard input, opened from cal.toml
     std::string output;
   };
-  for (const CASE& c : {CASE{src, src}, CASE{src, tmp.Dir() + "/./cal.toml"},
-                        CASE{src, tmp.Path("link.toml")}, CASE{tmp.Path("link.toml"), src},
-                        CASE{src, tmp.Path("hard.toml")}, CASE{src, tmp.Path("sub/up.toml")},
-                        CASE{"-", src}, CASE{"-", tmp.Path("hard.toml")}}) {
+  for (const CASE& c :
+       {CASE{src, src}, CASE{src, tmp.Dir() + "/./cal.toml"}, CASE{src, tmp.Path("link.toml")},
+        CASE{tmp.Path("link.toml"), src}, CASE{src, tmp.Path("hard.toml")},
+        CASE{src, tmp.Path("sub/up.toml")}, CASE{"-", src}, CASE{"-", tmp.Path("hard.toml")}}) {
     const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(in, 0);
     const STREAMS_RESULT r = CaldatWithStreams({"build", c.source, "-o", c.output}, in, -1);
@@ -201,7 +193,7 @@ TEST(BuildTest, NeverWritesItsOwnSource) {
     EXPECT_EQ(ExitOf(r), 1) << c.source << " -o " << c.output;
     EXPECT_EQ(r.err, "caldat: cannot write '" + c.output + "': it is the source being read\n");
     EXPECT_EQ(ReadFileBytes(src), kSource) << c.source << " -o " << c.output;
-    EXPECT_EQ(Listing(tmp.Dir()), before) << c.source << " -o " << c.output;
+    EXPECT_EQ(ListEntries(tmp.Dir()), before) << c.source << " -o " << c.output;
   }
   // Standard output appending to the source is refused the same way.
   const int out = open(src.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -225,7 +217,7 @@ TEST(BuildTest, StandardStreams) {
   WriteFileBytes(tmp.Path("mine.dat"), "my calendar");
   ASSERT_EQ(Build(src, tmp.Path("reference.dat")).status, 0);
   const std::string built = ReadFileBytes(tmp.Path("reference.dat"));
-  const std::string before = Listing(tmp.Dir());
+  const std::string before = ListEntries(tmp.Dir());
 
   RUN run;
   run.argv = {kCaldat, "build", "-", "-o", tmp.Path("mine.dat")};
@@ -267,7 +259,7 @@ TEST(BuildTest, StandardStreams) {
   EXPECT_EQ(t.err,
             "caldat: cannot write standard output: it is a terminal (redirect it to a file, or "
             "name one with -o)\n");
-  EXPECT_EQ(Listing(tmp.Dir()), before);
+  EXPECT_EQ(ListEntries(tmp.Dir()), before);
 }
 
 // A link made by another user could point anywhere: not followed by root.
@@ -290,11 +282,12 @@ TEST(BuildTest, ForeignSymlinkIsNotFollowed) {
 TEST(BuildTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
   SCRATCH_DIR tmp;
   std::string source = "notice = \"n\"\nmessages = [\"a\", \"b\"]\nbanner = [[\"x\"]]\ndays = [";
-  for (int i = 0; i < 366; ++i) source += "\"" + std::string(40, static_cast<char>('a' + i % 26)) + "\",";
+  for (int i = 0; i < 366; ++i)
+    source += "\"" + std::string(40, static_cast<char>('a' + i % 26)) + "\",";
   source += "]\n";
   WriteFileBytes(tmp.Path("src.toml"), source);
   WriteFileBytes(tmp.Path("out.dat"), "the old file");
-  const std::string before = Listing(tmp.Dir());
+  const std::string before = ListEntries(tmp.Dir());
   // The file needs about 18 KB. The limit is set here for the program to
   // inherit, and put back at once; nothing this process writes meanwhile
   // comes near it.
@@ -313,7 +306,7 @@ TEST(BuildTest, BuildFailingAtAnyWriteKeepsTheOldFile) {
     EXPECT_EQ(r.status, 1) << bytes;
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << bytes << ": " << r.err;
     EXPECT_EQ(ReadFileBytes(tmp.Path("out.dat")), "the old file") << bytes;
-    EXPECT_EQ(Listing(tmp.Dir()), before) << bytes;
+    EXPECT_EQ(ListEntries(tmp.Dir()), before) << bytes;
   }
 }
 
@@ -349,9 +342,9 @@ TEST(BuildTest, SourceInputs) {
     std::string source;
     std::string why;
   };
-  for (const CASE& c : {CASE{tmp.Dir(), "Is a directory"},
-                        CASE{"/dev/zero", "not a regular file or a pipe"},
-                        CASE{"/dev/null", "not a regular file or a pipe"}}) {
+  for (const CASE& c :
+       {CASE{tmp.Dir(), "Is a directory"}, CASE{"/dev/zero", "not a regular file or a pipe"},
+        CASE{"/dev/null", "not a regular file or a pipe"}}) {
     r = Build(c.source, tmp.Path("x.dat"));
     EXPECT_EQ(r.status, 1) << c.source;
     EXPECT_EQ(r.err, "caldat: cannot read the source '" + c.source + "': " + c.why + "\n");

@@ -185,21 +185,17 @@ int main(int argc, char** argv) {
   try {
     // The arguments as typed, in UTF-8 (on Windows read as UTF-16, not
     // through the ANSI code page).
-    std::vector<std::string> args;
-    std::string reason;
-    if (!GetArgsUtf8(argc, argv, args, reason)) {
-      Report(reason);
+    ARGS_UTF8 args(argc, argv);
+    if (!args.Ok) {
+      Report(args.Reason);
       return EXIT_USAGE;
     }
 #ifdef _WIN32
     // "caldat /?" is how Windows users ask for help.
-    if (args.size() == 2 && args[1] == "/?") args[1] = "--help";
+    if (args.Args.size() == 2 && args.Args[1] == "/?") args.Args[1] = "--help";
 #endif
-    std::vector<char*> utf8_argv;
-    for (std::string& a : args) utf8_argv.push_back(a.data());
-    utf8_argv.push_back(nullptr);
     COMMAND_LINE cli;
-    status = cli.Run(static_cast<int>(args.size()), utf8_argv.data());
+    status = cli.Run(args.Argc(), args.Argv());
   } catch (const std::bad_alloc&) {
     status = Fail("out of memory");
   } catch (const std::exception& e) {

@@ -266,3 +266,10 @@ void REPLACEMENT::Abandon() {
 }
 
 bool StdoutIsTerminal() { return IsTerminal(stdout); }
+
+char** ARGS_UTF8::Argv() {
+  Pointers.clear();
+  for (std::string& a : Args) Pointers.push_back(a.data());
+  Pointers.push_back(nullptr);
+  return Pointers.data();
+}

@@ -45,6 +45,22 @@ std::string GetProgramDir(const char* argv0);
 // argument is not valid UTF-16 (an unpaired surrogate).
 bool GetArgsUtf8(int argc, char** argv, std::vector<std::string>& args, std::string& reason);
 
+// GetArgsUtf8's arguments, held for a program's main, with the argc and argv
+// that a command-line parser takes.
+struct ARGS_UTF8 {
+  ARGS_UTF8(int argc, char** argv) { Ok = GetArgsUtf8(argc, argv, Args, Reason); }
+  int Argc() const { return static_cast<int>(Args.size()); }
+  // The arguments as a null-terminated vector, valid until Args changes.
+  char** Argv();
+
+  bool Ok = false;
+  std::string Reason;  // when not Ok
+  std::vector<std::string> Args;
+
+ private:
+  std::vector<char*> Pointers;
+};
+
 // The environment variable `name` (ASCII) in UTF-8, or nothing when it is not
 // set. On Windows it is read as UTF-16 and converted without folding; a value
 // that is not valid UTF-16 comes back in a form (its unpaired surrogates
@@ -151,8 +167,8 @@ FILE_ID FileIdOf(std::FILE* f);
 // handler removes every temporary file of this process, restores the
 // signal's default disposition and raises it again, so the process ends as
 // the signal would have ended it. A signal the program ignores stays
-// ignored, and one it handles keeps its handler (it ends nothing). Only the process that created a temporary file removes it: a
-// child made by fork() leaves its parent's alone. On Windows a console
+// ignored, and one it handles keeps its handler (it ends nothing). Only the process that created a
+// temporary file removes it: a child made by fork() leaves its parent's alone. On Windows a console
 // handler removes it when Ctrl-C, Ctrl-Break or closing the console ends
 // the program. SIGKILL, a crash, or the power going leave it behind, with a
 // name beginning ".caldat-".
@@ -255,7 +271,7 @@ class CONSOLE {
 
  private:
   void PutHighByteUtf8(unsigned char b);  // the byte's code page 437 character
-  void PutUnicode(char32_t cp);  // in UTF-8, whatever the locale
+  void PutUnicode(char32_t cp);           // in UTF-8, whatever the locale
 
   std::FILE* Out;
   std::FILE* In;

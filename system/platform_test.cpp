@@ -88,13 +88,6 @@ TEST(PlatformTest, ProgramDirIsWhereThisTestLives) {
 
 namespace {
 
-std::string Entries(const std::string& dir) {
-  std::string names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names += e.path().filename().string() + " ";
-  return names;
-}
-
 // Begins replacing `target` and writes `content` to the temporary file.
 bool BeginWriting(REPLACEMENT& r, const std::string& target, const std::string& content,
                   std::string& why) {
@@ -117,9 +110,9 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
     REPLACEMENT r;
     std::string why;
     ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
-    EXPECT_NE(Entries(tmp.Dir()).find(".caldat-"), std::string::npos);
+    EXPECT_NE(ListEntries(tmp.Dir()).find(".caldat-"), std::string::npos);
   }
-  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ListEntries(tmp.Dir()), "t.dat ");
   EXPECT_EQ(ReadFileBytes(target), "old");
 
   // Committed, the content is in place and nothing else is.
@@ -128,7 +121,7 @@ TEST(ReplacementTest, NothingLeftBehindWithoutCommit) {
   ASSERT_TRUE(BeginWriting(r, target, "new", why)) << why;
   ASSERT_TRUE(r.Commit(why)) << why;
   EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ListEntries(tmp.Dir()), "t.dat ");
 }
 
 // Today is the calendar date where the user is: in a zone 14 hours east of
@@ -284,7 +277,7 @@ TEST(ReplacementTest, SignalsWithAHandlerOfTheirOwnEndNothing) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ListEntries(tmp.Dir()), "t.dat ");
 }
 
 // Every signal that ends a build removes the temporary file, and the process
@@ -297,13 +290,13 @@ TEST(ReplacementTest, EndingSignalsRemoveTheTemporaryFile) {
                         SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT}) {
     const int status = ChildWithTemporary(target, [sig] { kill(getpid(), sig); });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << " " << status;
-    EXPECT_EQ(Entries(tmp.Dir()), "t.dat ") << strsignal(sig);
+    EXPECT_EQ(ListEntries(tmp.Dir()), "t.dat ") << strsignal(sig);
   }
   int status = ChildWithTemporary(target, [] { std::abort(); });
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
   status = ChildWithTemporary(target, [] { std::exit(5); });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status;
-  EXPECT_EQ(Entries(tmp.Dir()), "t.dat ");
+  EXPECT_EQ(ListEntries(tmp.Dir()), "t.dat ");
   EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
@@ -315,7 +308,7 @@ TEST(ReplacementTest, ForkedChildLeavesTheParentsTemporaryFile) {
   REPLACEMENT r;
   std::string why;
   ASSERT_TRUE(r.Begin(target, why)) << why;
-  const std::string with_temporary = Entries(tmp.Dir());
+  const std::string with_temporary = ListEntries(tmp.Dir());
   ASSERT_NE(with_temporary.find(".caldat-"), std::string::npos);
   for (const bool by_signal : {true, false}) {
     const pid_t pid = fork();
@@ -327,10 +320,10 @@ TEST(ReplacementTest, ForkedChildLeavesTheParentsTemporaryFile) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(by_signal, WIFSIGNALED(status)) << status;
-    EXPECT_EQ(Entries(tmp.Dir()), with_temporary) << by_signal;
+    EXPECT_EQ(ListEntries(tmp.Dir()), with_temporary) << by_signal;
   }
   r.Abandon();
-  EXPECT_EQ(Entries(tmp.Dir()), "");
+  EXPECT_EQ(ListEntries(tmp.Dir()), "");
 }
 
 // Root rebuilding a file keeps its owner, group and mode, but carries a

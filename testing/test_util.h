@@ -22,6 +22,10 @@ class SCRATCH_DIR {
   std::string dir;
 };
 
+// The names of every entry of `dir`, sorted, each followed by a space, so that
+// a stray temporary file shows ("" for an empty or missing folder).
+std::string ListEntries(const std::string& dir);
+
 // Returns the whole content of `path` (empty when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 // Replaces `path` with `bytes`.
